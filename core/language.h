@@ -35,12 +35,7 @@ void FillLanguageList(QComboBox* Combo, const QString& Folder, const QString& Cu
 // Sets the font of a form from "Font|Name", "Font|Size" and "Font|Charset".
 void ApplyLanguageFont(QWidget* Form);
 
-// The HTML special-character table, indexed by character code 0..255.
-struct TSpecialChar {
-    QString Text;
-    QString Named;     // "&name;" or empty
-    QString Numeric;   // "&#N;" or empty
-};
-extern TSpecialChar SpecialChars[256];
+// Fills the HTML special-character table (core/specialchars.h) from the
+// file that "LangSpecFiles|SpecialCharsTable" names, else
+// ProgramDir + "SpecialChars.lst". ProgramDir ends with "/".
 void LoadSpecialChars(const QString& ProgramDir);
-void SetSpecialChar(int Code, const QString& Text, const QString& Name, const QString& Number);
