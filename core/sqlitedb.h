@@ -49,8 +49,12 @@ enum TSQLiteColumnType : int {
     sctNull = 5,
 };
 
-// A bound parameter value. QString values are bound in their EncodeSqlText
-// form; use TSqlRawText to bind a text exactly as given.
+// A bound parameter value, bound to the ? marks in order. QString values are
+// bound in their EncodeSqlText form; use TSqlRawText to bind a text exactly
+// as given; a QByteArray is a blob (an empty one a zero-length blob).
+// Write string literals as QString("...") (a bare char pointer would also
+// convert to QByteArray). The number of values must equal the number of
+// ? marks, otherwise the call raises.
 struct TSqlNull {};
 struct TSqlRawText { QString Text; };
 using TSqlValue = std::variant<TSqlNull, qint64, double, QString, TSqlRawText, QByteArray>;
@@ -68,7 +72,8 @@ public:
     TSQLiteDatabase& operator=(const TSQLiteDatabase&) = delete;
 
     // Prepares the first statement of SQL, steps it once (it must complete
-    // without a row) and finalizes it.
+    // without a row) and finalizes it, also when it fails. Raises
+    // ESQLiteException.
     void ExecSQL(const QString& SQL);
     void ExecSQL(const QString& SQL, const TSqlParams& Params);
 
@@ -99,6 +104,8 @@ public:
     TSQLiteTable(const TSQLiteTable&) = delete;
     TSQLiteTable& operator=(const TSQLiteTable&) = delete;
 
+    // Columns are known from the first row on: a result without rows has
+    // no columns.
     int RowCount() const { return m_rowCount; }
     int ColumnCount() const { return m_columnCount; }
     QString ColumnName(int Index) const;   // upper case
@@ -112,13 +119,26 @@ public:
     bool MoveFirst();
     bool MoveLast();
 
+    // Column of Name, letter case ignored; the first of equal names wins.
     int FieldIndex(const QString& Name) const;
-    QString FieldText(int Index) const;        // raw, not decoded
+
+    // Getters of the current row. Each raises at the end of the table and
+    // for an index outside the columns.
+    //
+    // FieldText: the cell as text without DecodeSqlText: an integer in
+    // decimal and a float with the locale's decimal separator (an absent
+    // number reads "0"), text and blob bytes as text (absent: empty).
+    QString FieldText(int Index) const;
+    // FieldText decoded by DecodeSqlText; an absent integer reads "0".
     QString FieldByName(const QString& Name) const;
+    // Empty for an absent cell, else FieldText decoded by DecodeSqlText.
     QString FieldAsString(int Index) const;
+    // Absent: 0. Integer and float columns only (a float is truncated).
     qint64 FieldAsInteger(int Index) const;
     double FieldAsDouble(int Index) const;
-    const QByteArray* FieldAsBlob(int Index) const;   // nullptr when absent
+    // Absent (NULL or zero bytes): nullptr; blob columns only. The array
+    // stays owned by the table.
+    const QByteArray* FieldAsBlob(int Index) const;
     QByteArray FieldAsBlobText(int Index) const;
 
     // Whether the current row's cell holds no value (NULL).

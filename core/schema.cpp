@@ -1,0 +1,250 @@
+#include "core/schema.h"
+
+#include "core/sqlitedb.h"
+
+#include <vector>
+
+namespace {
+
+struct TColumnDef {
+    const char* Name;
+    const char* Type;
+};
+
+struct TTableDef {
+    const char* Name;
+    std::vector<TColumnDef> Columns;   // after the id column
+};
+
+const char kIdType[] = "INTEGER PRIMARY KEY AUTOINCREMENT";
+
+// Every table the program creates. The declared types decide how the
+// database layer reads a column ("BYTE" reads as text, "INTEGER" as a
+// number), so they are part of the stored format.
+const std::vector<TTableDef>& Schema()
+{
+    static const std::vector<TTableDef> tables = {
+        {"state", {
+            {"name", "TEXT"}, {"value", "INTEGER"}, {"success", "INTEGER"}, {"version", "VARCHAR(19)"},
+        }},
+        {"projects", {
+            {"name", "VARCHAR(64) UNIQUE"}, {"title", "VARCHAR(128)"}, {"edition", "VARCHAR(128)"},
+            {"type", "VARCHAR(64)"}, {"version", "VARCHAR(19)"}, {"worktime", "INTEGER"},
+            {"worktimestart", "INTEGER"}, {"language", "TEXT"}, {"iconfile", "TEXT"},
+            {"prjfile", "TEXT"}, {"prjpath", "TEXT"}, {"prjprgfile", "TEXT"},
+            {"proglang", "VARCHAR(64)"}, {"userdef", "TEXT"}, {"description", "TEXT"},
+            {"notes", "TEXT"},
+        }},
+        {"versions", {
+            {"projectid", "INTEGER"}, {"version", "VARCHAR(19)"}, {"publishtime", "INTEGER"},
+            {"state", "INTEGER"}, {"description", "TEXT"},
+        }},
+        {"files", {
+            {"tableid", "BYTE"}, {"tablerowid", "INTEGER"}, {"filename", "TEXT"},
+            {"attachment", "TEXT"}, {"arguments", "TEXT"}, {"category", "VARCHAR(64)"},
+            {"description", "TEXT"},
+        }},
+        {"persrole", {
+            {"projectid", "INTEGER"}, {"personid", "INTEGER"}, {"role", "VARCHAR(64)"},
+            {"description", "TEXT"},
+        }},
+        {"todo", {
+            {"projectid", "INTEGER"}, {"createtime", "INTEGER"}, {"finishtime", "INTEGER"},
+            {"state", "INTEGER"}, {"priority", "INTEGER"}, {"category", "VARCHAR(64)"},
+            {"type", "INTEGER"}, {"private", "INTEGER"}, {"title", "TEXT"},
+            {"idnumber", "VARCHAR(64)"}, {"assignedby", "VARCHAR(64)"}, {"assignedto", "VARCHAR(64)"},
+            {"progress", "INTEGER"}, {"version", "VARCHAR(19)"}, {"description", "TEXT"},
+            {"changelog", "TEXT"},
+        }},
+        {"persons", {
+            {"name", "TEXT"}, {"firstname", "TEXT"}, {"midname", "TEXT"}, {"alias", "TEXT"},
+            {"gender", "INTEGER"}, {"birthdate", "VARCHAR(10)"}, {"prefix", "VARCHAR(64)"},
+            {"suffix", "VARCHAR(64)"}, {"comment", "TEXT"},
+            // private address
+            {"privstate", "TEXT"}, {"privcountry", "TEXT"}, {"privpostalcode", "TEXT"},
+            {"privcity", "TEXT"}, {"privstreet", "TEXT"}, {"privnumber", "TEXT"},
+            {"privtelephone", "TEXT"}, {"privmobile", "TEXT"}, {"privfax", "TEXT"},
+            {"privmiscphone", "TEXT"}, {"privemail", "TEXT"}, {"privwebsite", "TEXT"},
+            // work address
+            {"workfirm", "TEXT"}, {"workdept", "TEXT"}, {"workstate", "TEXT"},
+            {"workcountry", "TEXT"}, {"workpostalcode", "TEXT"}, {"workcity", "TEXT"},
+            {"workstreet", "TEXT"}, {"worknumber", "TEXT"}, {"worktelephone", "TEXT"},
+            {"workmobile", "TEXT"}, {"workfax", "TEXT"}, {"workmiscphone", "TEXT"},
+            {"workemail", "TEXT"}, {"workwebsite", "TEXT"},
+        }},
+        {"customers", {
+            {"name", "TEXT"}, {"firstname", "TEXT"}, {"midname", "TEXT"}, {"alias", "TEXT"},
+            {"gender", "INTEGER"}, {"birthdate", "INTEGER"}, {"prefix", "VARCHAR(64)"},
+            {"suffix", "VARCHAR(64)"}, {"comment", "TEXT"}, {"regname", "TEXT"}, {"firm", "TEXT"},
+            {"dept", "TEXT"}, {"custno", "TEXT"}, {"ustid", "VARCHAR(32)"}, {"state", "TEXT"},
+            {"country", "TEXT"}, {"postalcode", "TEXT"}, {"city", "TEXT"}, {"street", "TEXT"},
+            {"number", "TEXT"}, {"telephone", "TEXT"}, {"mobile", "TEXT"}, {"fax", "TEXT"},
+            {"miscphone", "TEXT"}, {"email", "TEXT"}, {"website", "TEXT"}, {"regdata", "TEXT"},
+        }},
+        {"licenses", {
+            {"customerid", "INTEGER"}, {"number", "TEXT"}, {"type", "TEXT"}, {"model", "TEXT"},
+            {"product", "TEXT"}, {"version", "VARCHAR(19)"}, {"addinfo", "TEXT"},
+            {"count", "INTEGER"}, {"licensekey", "TEXT"}, {"daterequest", "INTEGER"},
+            {"dateissue", "INTEGER"}, {"datesent", "INTEGER"}, {"datevalidfrom", "INTEGER"},
+            {"datevalidto", "INTEGER"}, {"isinvalid", "INTEGER"}, {"comment", "TEXT"},
+            {"regdata", "TEXT"}, {"licfiledata", "TEXT"},
+        }},
+        {"folders", {
+            {"parentid", "INTEGER"}, {"name", "TEXT"}, {"recentsyntax", "TEXT"},
+        }},
+        {"snippets", {
+            {"parentid", "INTEGER"}, {"name", "TEXT"}, {"syntax", "TEXT"}, {"author", "TEXT"},
+            {"sourcecode", "TEXT"}, {"description", "TEXT"}, {"required", "TEXT"},
+            {"sample", "TEXT"}, {"misc", "TEXT"},
+        }},
+    };
+    return tables;
+}
+
+const TTableDef* FindTable(const QString& Name)
+{
+    for (const TTableDef& t : Schema()) {
+        if (Name.compare(QLatin1String(t.Name), Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+// The shared result table of an open database, or nullptr for a database
+// that is neither of the two.
+std::unique_ptr<TSQLiteTable>* SharedQueryOf(const TSQLiteDatabase& Database)
+{
+    if (MainDatabase.get() == &Database)
+        return &MainQuery;
+    if (SnippetsDatabase.get() == &Database)
+        return &SnippetsQuery;
+    return nullptr;
+}
+
+bool OpenInto(std::unique_ptr<TSQLiteDatabase>& Target, const QString& FileName)
+{
+    try {
+        auto db = std::make_unique<TSQLiteDatabase>(FileName);
+        Target = std::move(db);
+        return true;
+    } catch (const ESQLiteException&) {
+        return false;
+    }
+}
+
+bool CreateOn(const std::unique_ptr<TSQLiteDatabase>& Database, const char* Table)
+{
+    return Database && CreateSchemaTable(*Database, QLatin1String(Table));
+}
+
+} // namespace
+
+bool OpenDatabase(const QString& FileName)
+{
+    return OpenInto(MainDatabase, FileName);
+}
+
+bool OpenSnippetsDatabase(const QString& FileName)
+{
+    return OpenInto(SnippetsDatabase, FileName);
+}
+
+void CloseDatabase()
+{
+    MainQuery.reset();
+    MainDatabase.reset();
+}
+
+void CloseSnippetsDatabase()
+{
+    SnippetsQuery.reset();
+    SnippetsDatabase.reset();
+}
+
+QString SchemaCreateSQL(const QString& Table)
+{
+    const TTableDef* t = FindTable(Table);
+    if (!t)
+        return QString();
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + QLatin1String(t->Name)
+        + QStringLiteral(" (id ") + QLatin1String(kIdType);
+    for (const TColumnDef& c : t->Columns)
+        sql += QLatin1Char(',') + QLatin1String(c.Name) + QLatin1Char(' ') + QLatin1String(c.Type);
+    sql += QStringLiteral(");");
+    return sql;
+}
+
+QStringList SchemaColumns(const QString& Table)
+{
+    const TTableDef* t = FindTable(Table);
+    if (!t)
+        return {};
+    QStringList columns{QStringLiteral("id")};
+    for (const TColumnDef& c : t->Columns)
+        columns << QLatin1String(c.Name);
+    return columns;
+}
+
+bool CreateSchemaTable(TSQLiteDatabase& Database, const QString& Table)
+{
+    const TTableDef* t = FindTable(Table);
+    if (!t)
+        return false;
+    try {
+        if (Database.TableExists(QLatin1String(t->Name)))
+            return true;
+        const QString sql = SchemaCreateSQL(QLatin1String(t->Name));
+        if (std::unique_ptr<TSQLiteTable>* shared = SharedQueryOf(Database)) {
+            shared->reset();
+            *shared = Database.GetTable(sql);
+        } else {
+            Database.GetTable(sql);
+        }
+        return true;
+    } catch (const ESQLiteException&) {
+        return false;
+    }
+}
+
+bool CreateStateTable(TSQLiteDatabase& Database) { return CreateSchemaTable(Database, QStringLiteral("state")); }
+bool CreateFilesTable(TSQLiteDatabase& Database) { return CreateSchemaTable(Database, QStringLiteral("files")); }
+bool CreateProjectsTable() { return CreateOn(MainDatabase, "projects"); }
+bool CreateVersionsTable() { return CreateOn(MainDatabase, "versions"); }
+bool CreatePersRoleTable() { return CreateOn(MainDatabase, "persrole"); }
+bool CreateToDoTable() { return CreateOn(MainDatabase, "todo"); }
+bool CreatePersonsTable() { return CreateOn(MainDatabase, "persons"); }
+bool CreateCustomersTable() { return CreateOn(MainDatabase, "customers"); }
+bool CreateLicensesTable() { return CreateOn(MainDatabase, "licenses"); }
+bool CreateFoldersTable() { return CreateOn(SnippetsDatabase, "folders"); }
+bool CreateSnippetsTable() { return CreateOn(SnippetsDatabase, "snippets"); }
+
+bool IsAsciiPath(const QString& Text)
+{
+    for (const QChar c : Text) {
+        if (c.unicode() >= 127)
+            return false;
+    }
+    return true;
+}
+
+void CloseDatabasesAtExit()
+{
+    try {
+        if (MainDatabase)
+            MainDatabase->ExecSQL(QStringLiteral("VACUUM;"));
+    } catch (...) {
+    }
+    try {
+        CloseDatabase();
+    } catch (...) {
+    }
+    try {
+        if (SnippetsDatabase)
+            SnippetsDatabase->ExecSQL(QStringLiteral("VACUUM;"));
+    } catch (...) {
+    }
+    try {
+        CloseSnippetsDatabase();
+    } catch (...) {
+    }
+}
