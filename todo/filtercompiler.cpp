@@ -1,5 +1,7 @@
 #include "todo/filtercompiler.h"
 
+#include "core/schema.h"
+
 #include <vector>
 
 namespace {
@@ -382,15 +384,9 @@ TCompiledFilter CompileViewFilter(const QString& ViewFilter, const QStringList& 
 
 QStringList ToDoFilterColumns()
 {
-    static const char* const columns[] = {
-        "id", "projectid", "createtime", "finishtime", "state", "priority", "category", "type",
-        "private", "title", "idnumber", "assignedby", "assignedto", "progress", "version",
-        "description", "changelog",
-    };
-    QStringList list;
-    for (const char* c : columns)
-        list << QString::fromLatin1(c);
-    for (const char* c : columns)
-        list << QStringLiteral("todo.") + QString::fromLatin1(c);
+    const QStringList columns = SchemaColumns(QStringLiteral("todo"));
+    QStringList list = columns;
+    for (const QString& c : columns)
+        list << QStringLiteral("todo.") + c;
     return list;
 }

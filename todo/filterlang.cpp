@@ -1,5 +1,6 @@
 #include "todo/filterlang.h"
 
+#include "core/language.h"
 #include "core/sqlitedb.h"
 #include "todo/filtermacros.h"
 
@@ -127,11 +128,10 @@ QString FilterFieldColumn(int FieldNo, bool Overview)
     return column;
 }
 
-TFilterLanguage MakeFilterLanguage(bool Overview, const TFilterLangLookup& Lookup)
+TFilterLanguage MakeFilterLanguage(bool Overview)
 {
-    auto text = [&](const char* Key, const char* Default) {
-        const QString def = QString::fromUtf8(Default);
-        return Lookup ? Lookup(QString::fromLatin1(Key), def) : def;
+    auto text = [](const char* Key, const char* Default) {
+        return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
     };
     TFilterLanguage l;
     l.Overview = Overview;
@@ -352,7 +352,10 @@ TExpressionToTreeResult ExpressionToTree(const QString& Text, const TFilterLangu
             rest.remove(0, 1);
         if (rest.isEmpty())
             break;
-        rest += blank;
+        // One blank ends the last item; more would turn a missing value at
+        // the end into an empty one.
+        if (!rest.endsWith(blank))
+            rest += blank;
         QString token;
         take(rest, blank, token);
 

@@ -10,13 +10,12 @@
 //
 // Everything here is plain data: the captions of the current language and
 // the settings lists (change types, priority and state texts) come in a
-// TFilterLanguage, so the conversions run without a window. The filter text
+// TFilterLanguage, so the conversions run without a window or settings. The filter text
 // never reaches SQL as it stands: see todo/filtercompiler.h.
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 // How the value of a field is shown in the dialog and written into the text.
@@ -72,9 +71,6 @@ struct TFilterNode {
 };
 using TFilterTree = std::vector<TFilterNode>;   // the top-level nodes
 
-// Lookup of a language text (key, German default); empty means the defaults.
-using TFilterLangLookup = std::function<QString(const QString& Key, const QString& Default)>;
-
 // Captions and lists the conversions read: the dialog's field list and
 // joiner list in the current language, and the settings lists.
 struct TFilterLanguage {
@@ -95,10 +91,10 @@ struct TFilterLanguage {
     QString DateFormat;             // the locale's short date (QDate format letters)
 };
 
-// Captions from Lookup (the German defaults when Lookup is empty); the date
-// format is the system locale's short date with a four-digit year. The
-// settings lists are left empty for the caller to fill.
-TFilterLanguage MakeFilterLanguage(bool Overview, const TFilterLangLookup& Lookup = {});
+// Captions in the loaded language (GetLangText); the date format is the
+// system locale's short date with a four-digit year. The settings lists are
+// left empty for the caller to fill.
+TFilterLanguage MakeFilterLanguage(bool Overview);
 
 // The comparison operators every field offers, in dialog order.
 QStringList FilterCompareOperators();   // "=", "<>", "<", "<=", ">", ">="
