@@ -1,5 +1,7 @@
 #include "core/fileutils.h"
 
+#include "platform/savefile.h"
+
 #include "core/strutils.h"
 #include "core/textcodec.h"
 
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 bool ForceDirs(const QString& Path)
 {
@@ -163,14 +164,7 @@ QString ReadFileText(const QString& FileName, qint64 MaxBytes)
 
 bool WriteFileText(const QString& FileName, const QByteArray& Text)
 {
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(Text) != Text.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return SaveFileAtomically(FileName, Text);
 }
 
 namespace {
