@@ -221,7 +221,8 @@ TEST_F(SettingsFileTest, EveryKeySurvivesSaveAndLoad)
             *std::get<int*>(Field) = 0x00123400 + i;
             break;
         case TSettingKind::NamedColor:
-            *std::get<int*>(Field) = (i % 2) ? 0x00010200 + i : 0x0000FF;   // unnamed, clRed
+            // One by name, the others without one.
+            *std::get<int*>(Field) = QString(Key.Path).endsWith("InfoNameColor") ? 0x0000FF : 0x00010200 + i;
             break;
         case TSettingKind::FontStyle:
             *std::get<int*>(Field) = fsItalic | fsStrikeOut;
