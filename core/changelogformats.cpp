@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "core/settingskeys.h"
 #include "core/xmldoc.h"
+#include "platform/inifile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,21 +47,25 @@ bool WriteWholeFile(const QString& FileName, const QString& Text)
     return File.commit();
 }
 
-QString BoolText(bool Value)
-{
-    return Value ? QStringLiteral("1") : QStringLiteral("0");
-}
+struct TFormatOptions {
+    bool UseDescription;
+    bool UseTitle;
+    bool UseIso88591;   // an option of older releases, kept for reference only
+};
 
 // The options file of a new format folder.
-QString FormatSettingsIni(bool UseDescription, bool UseTitle, bool UseIso88591)
+bool WriteFormatOptions(const QString& FileName, const TFormatOptions& Options)
 {
-    return QStringLiteral("[AlternateData]\r\nUseDescription=") + BoolText(UseDescription) +
-           QStringLiteral("\r\nUseTitle=") + BoolText(UseTitle) +
-           QStringLiteral("\r\n[DataFormat]\r\nUseISO88591=") + BoolText(UseIso88591) + QStringLiteral("\r\n");
+    TIniFile Ini(FileName);
+    return Ini.Load() && Ini.WriteBool(QStringLiteral("AlternateData"), QStringLiteral("UseDescription"),
+                                       Options.UseDescription) &&
+           Ini.WriteBool(QStringLiteral("AlternateData"), QStringLiteral("UseTitle"), Options.UseTitle) &&
+           Ini.WriteBool(QStringLiteral("DataFormat"), QStringLiteral("UseISO88591"), Options.UseIso88591) &&
+           Ini.Save();
 }
 
 bool WriteFormat(const QString& FormatsDir, const QString& Folder, const QString& Header, const QString& Entry,
-                 const QString& Footer, const QString& SettingsIni)
+                 const QString& Footer, const TFormatOptions& Options)
 {
     const QString Dir = FormatsDir + Folder + QLatin1Char('/');
     if (!QDir().mkpath(Dir))
@@ -68,7 +73,7 @@ bool WriteFormat(const QString& FormatsDir, const QString& Folder, const QString
     bool Ok = WriteWholeFile(Dir + QStringLiteral("Header.txt"), Header);
     Ok = WriteWholeFile(Dir + QStringLiteral("Entry.txt"), Entry) && Ok;
     Ok = WriteWholeFile(Dir + QStringLiteral("Footer.txt"), Footer) && Ok;
-    Ok = WriteWholeFile(Dir + QStringLiteral("Settings.ini"), SettingsIni) && Ok;
+    Ok = WriteFormatOptions(Dir + QStringLiteral("Settings.ini"), Options) && Ok;
     return Ok;
 }
 
@@ -98,7 +103,7 @@ QString ChangelogFormatsDir(const QString& SettingsDir)
 
 bool CreateDefaultChangelogFormats(const QString& FormatsDir)
 {
-    const QString Ini = FormatSettingsIni(true, true, false);
+    const TFormatOptions Ini{true, true, false};
     bool Ok = WriteFormat(
         FormatsDir, QStringLiteral("Text"),
         GetLangText(QStringLiteral("Main|DefCLogTemplateTextHeader"), QStringLiteral("Version %VERSION%:")),
@@ -133,7 +138,7 @@ bool ConvertOldChangelogTemplates(TXmlDoc& Doc, const QString& FormatsDir)
     for (const TOldFormat& Format : OldFormats) {
         Ok = WriteFormat(FormatsDir, QString::fromLatin1(Format.Folder), DocText(Doc, Format.HeaderKey),
                          DocText(Doc, Format.EntryKey), DocText(Doc, Format.FooterKey),
-                         FormatSettingsIni(UseDescription, UseTitle, Format.TakesIsoOption && EncodeIso)) &&
+                         TFormatOptions{UseDescription, UseTitle, Format.TakesIsoOption && EncodeIso}) &&
              Ok;
     }
     if (!Ok)

@@ -4,12 +4,11 @@
 #include "core/language.h"
 #include "core/settingskeys.h"
 #include "core/xmldoc.h"
+#include "platform/waitcursor.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
-#include <QGuiApplication>
 
 #include <exception>
 
@@ -25,27 +24,6 @@ const QString NameFormatKey = QStringLiteral("Settings\\NameFormat");
 const QString OldNameFormatKey = QStringLiteral("Settings\\ToDo\\NameFormat");
 const QString OldRoleListKey = QStringLiteral("Settings\\PersRole\\CategoryList");
 const QString RoleListKey = QStringLiteral("Settings\\PersRole\\RoleList");
-
-// The hourglass cursor while loading or saving (only with a GUI).
-class THourglass {
-public:
-    THourglass()
-    {
-        m_active = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-        if (m_active)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~THourglass()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-
-private:
-    bool m_active = false;
-};
 
 // A language name is a file name without its extension; anything that could
 // lead out of the language folder is refused.
@@ -162,7 +140,7 @@ void QFontToFontSettings(const QFont& Font, TFontSettings& Target)
 
 bool LoadSettings(TXmlDoc& ConfigDoc)
 {
-    THourglass Hourglass;
+    TWaitCursor Hourglass;
     if (!UserSettingsDoc)
         UserSettingsDoc = std::make_unique<TXmlDoc>();
     TXmlDoc& Doc = *UserSettingsDoc;
@@ -207,7 +185,7 @@ bool LoadSettings(TXmlDoc& ConfigDoc)
 
 bool SaveSettings()
 {
-    THourglass Hourglass;
+    TWaitCursor Hourglass;
     if (!UserSettingsDoc)
         UserSettingsDoc = std::make_unique<TXmlDoc>();
     TXmlDoc& Doc = *UserSettingsDoc;

@@ -10,9 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+// Readable failure messages for texts (internal to this file).
+static void PrintTo(const QString& Text, std::ostream* Os)
+{
+    *Os << '"' << Text.toStdString() << '"';
+}
 
 namespace {
 
@@ -90,9 +98,10 @@ protected:
         return Doc;
     }
 
-    QString FormatFile(const QString& Format, const QString& File)
+    // Compared as std::string so that a failure shows the text.
+    std::string FormatFile(const QString& Format, const QString& File)
     {
-        return QString::fromUtf8(hvmtest::ReadAll(SetDir + "Templates/Changelog/" + Format + "/" + File));
+        return hvmtest::ReadAll(SetDir + "Templates/Changelog/" + Format + "/" + File).toStdString();
     }
 };
 
@@ -175,17 +184,17 @@ TEST_F(SettingsFileTest, FreshStartWritesEveryKeyAtItsDefault)
     EXPECT_EQ(Doc->FindNode("Settings\\ListSearchText"), nullptr);
 
     // The two default formats with their exact texts.
-    EXPECT_EQ(FormatFile("Text", "Header.txt"), QString("Version %VERSION%:"));
-    EXPECT_EQ(FormatFile("Text", "Entry.txt"), QString("  [%CT%] %CHANGELOG%"));
-    EXPECT_EQ(FormatFile("Text", "Footer.txt"), QString("\r\n"));
+    EXPECT_EQ(FormatFile("Text", "Header.txt"), std::string("Version %VERSION%:"));
+    EXPECT_EQ(FormatFile("Text", "Entry.txt"), std::string("  [%CT%] %CHANGELOG%"));
+    EXPECT_EQ(FormatFile("Text", "Footer.txt"), std::string("\r\n"));
     EXPECT_EQ(FormatFile("HTML", "Header.txt"),
-              QString("<b>Version %VERSION%:</b><br>\r\n<blockquote><table border=0 cellspacing=0 cellpadding=2>"));
+              std::string("<b>Version %VERSION%:</b><br>\r\n<blockquote><table border=0 cellspacing=0 cellpadding=2>"));
     EXPECT_EQ(FormatFile("HTML", "Entry.txt"),
-              QString("<tr><td valign=top align=center id=code nowrap>[%CT%]</td><td>%CHANGELOG%</td></tr>"));
-    EXPECT_EQ(FormatFile("HTML", "Footer.txt"), QString("</table></blockquote>\r\n<br>\r\n"));
+              std::string("<tr><td valign=top align=center id=code nowrap>[%CT%]</td><td>%CHANGELOG%</td></tr>"));
+    EXPECT_EQ(FormatFile("HTML", "Footer.txt"), std::string("</table></blockquote>\r\n<br>\r\n"));
     for (const char* Format : {"Text", "HTML"}) {
         EXPECT_EQ(FormatFile(Format, "Settings.ini"),
-                  QString("[AlternateData]\r\nUseDescription=1\r\nUseTitle=1\r\n[DataFormat]\r\nUseISO88591=0\r\n"));
+                  std::string("[AlternateData]\r\nUseDescription=1\r\nUseTitle=1\r\n\r\n[DataFormat]\r\nUseISO88591=0\r\n"));
         EXPECT_FALSE(QFileInfo::exists(SetDir + "Templates/Changelog/" + Format + "/PageHeader.txt"));
     }
     EXPECT_EQ(QDir(SetDir + "Templates/Changelog").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
@@ -263,7 +272,7 @@ TEST_F(SettingsFileTest, LanguageComesFirst)
     EXPECT_EQ(Settings.ToDo.StateStrings[2], QString("Zugewiesen"));
     EXPECT_EQ(Settings.Files.CategoryList,
               QStringList({"Help", "Screenshot", "Sonstige Grafik", "Sonstige Datei", "Logo"}));
-    EXPECT_EQ(FormatFile("Text", "Header.txt"), QString("Release %VERSION%"));
+    EXPECT_EQ(FormatFile("Text", "Header.txt"), std::string("Release %VERSION%"));
 
     // The user's own choice wins over the installation language; the name
     // is matched without regard to case when the exact file is missing.
@@ -464,19 +473,19 @@ TEST_F(SettingsFileTest, OldChangelogTemplatesAreConverted)
              "<AutoCopy>1</AutoCopy>"
              "</Changelog></Settings>");
     ASSERT_TRUE(Load());
-    EXPECT_EQ(FormatFile("Text", "Header.txt"), QString("V %VERSION%"));
-    EXPECT_EQ(FormatFile("Text", "Entry.txt"), QString(" * %CHANGELOG%"));
-    EXPECT_EQ(FormatFile("Text", "Footer.txt"), QString("--\r\n"));
-    EXPECT_EQ(FormatFile("HTML", "Header.txt"), QString("<h1>%VERSION%</h1>"));
-    EXPECT_EQ(FormatFile("HTML", "Entry.txt"), QString("<li>%CHANGELOG%"));
-    EXPECT_EQ(FormatFile("HTML", "Footer.txt"), QString(""));
+    EXPECT_EQ(FormatFile("Text", "Header.txt"), std::string("V %VERSION%"));
+    EXPECT_EQ(FormatFile("Text", "Entry.txt"), std::string(" * %CHANGELOG%"));
+    EXPECT_EQ(FormatFile("Text", "Footer.txt"), std::string("--\r\n"));
+    EXPECT_EQ(FormatFile("HTML", "Header.txt"), std::string("<h1>%VERSION%</h1>"));
+    EXPECT_EQ(FormatFile("HTML", "Entry.txt"), std::string("<li>%CHANGELOG%"));
+    EXPECT_EQ(FormatFile("HTML", "Footer.txt"), std::string(""));
     EXPECT_TRUE(QFileInfo::exists(SetDir + "Templates/Changelog/HTML/Footer.txt"));
-    EXPECT_EQ(FormatFile("CHM", "Header.txt"), QString(""));
-    EXPECT_EQ(FormatFile("CHM", "Entry.txt"), QString("chm %CT%"));
+    EXPECT_EQ(FormatFile("CHM", "Header.txt"), std::string(""));
+    EXPECT_EQ(FormatFile("CHM", "Entry.txt"), std::string("chm %CT%"));
     EXPECT_EQ(FormatFile("Text", "Settings.ini"),
-              QString("[AlternateData]\r\nUseDescription=1\r\nUseTitle=0\r\n[DataFormat]\r\nUseISO88591=0\r\n"));
+              std::string("[AlternateData]\r\nUseDescription=1\r\nUseTitle=0\r\n\r\n[DataFormat]\r\nUseISO88591=0\r\n"));
     EXPECT_EQ(FormatFile("HTML", "Settings.ini"),
-              QString("[AlternateData]\r\nUseDescription=1\r\nUseTitle=0\r\n[DataFormat]\r\nUseISO88591=1\r\n"));
+              std::string("[AlternateData]\r\nUseDescription=1\r\nUseTitle=0\r\n\r\n[DataFormat]\r\nUseISO88591=1\r\n"));
     EXPECT_EQ(FormatFile("CHM", "Settings.ini"), FormatFile("HTML", "Settings.ini"));
     EXPECT_TRUE(Settings.Changelog.AutoCopy);
 

@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QSet>
 
 #include <cstdint>
 #include <set>
+
+// Readable failure messages for texts (internal to this file).
+static void PrintTo(const QString& Text, std::ostream* Os)
+{
+    *Os << '"' << Text.toStdString() << '"';
+}
 
 namespace {
 
