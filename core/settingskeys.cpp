@@ -36,6 +36,12 @@ TSettingKey LangTextKey(const char* Path, TFieldFn Field, const char* LangKey, c
     return K;
 }
 
+// A to-do state or priority name: the language text of its entry.
+TSettingKey NameKey(const char* Path, TFieldFn Field, const TListDefault& Default)
+{
+    return LangTextKey(Path, Field, Default.LangKey, Default.Text);
+}
+
 TSettingKey BoolKey(const char* Path, TFieldFn Field, bool Def)
 {
     TSettingKey K{Path, TSettingKind::Bool, Field};
@@ -301,21 +307,21 @@ const std::vector<TSettingKey>& KeyTable()
         TextKey("Settings\\Version\\FilesColumnData", FIELD(Version.FilesColumnData), FilesColumnDefault),
 
         TextKey("Settings\\ToDo\\State\\Use", FIELD(ToDo.StateUse), "IT"),
-        LangTextKey("Settings\\ToDo\\State\\String1", FIELD(ToDo.StateStrings[1]), "Main|DefToDoState1", "Offen"),
-        LangTextKey("Settings\\ToDo\\State\\String2", FIELD(ToDo.StateStrings[2]), "Main|DefToDoState2", "Zugewiesen"),
-        LangTextKey("Settings\\ToDo\\State\\String3", FIELD(ToDo.StateStrings[3]), "Main|DefToDoState3", "Planung"),
-        LangTextKey("Settings\\ToDo\\State\\String4", FIELD(ToDo.StateStrings[4]), "Main|DefToDoState4", "Entwicklung"),
-        LangTextKey("Settings\\ToDo\\State\\String5", FIELD(ToDo.StateStrings[5]), "Main|DefToDoState5", "Alpha-Test"),
-        LangTextKey("Settings\\ToDo\\State\\String6", FIELD(ToDo.StateStrings[6]), "Main|DefToDoState6", "Beta-Test"),
-        LangTextKey("Settings\\ToDo\\State\\String7", FIELD(ToDo.StateStrings[7]), "Main|DefToDoState7", "Abgeschlossen"),
-        LangTextKey("Settings\\ToDo\\State\\String8", FIELD(ToDo.StateStrings[8]), "Main|DefToDoState8", "Erledigt"),
-        LangTextKey("Settings\\ToDo\\State\\String9", FIELD(ToDo.StateStrings[9]), "Main|DefToDoState9", "Ignoriert"),
+        NameKey("Settings\\ToDo\\State\\String1", FIELD(ToDo.StateStrings[1]), StateNameDefaults[0]),
+        NameKey("Settings\\ToDo\\State\\String2", FIELD(ToDo.StateStrings[2]), StateNameDefaults[1]),
+        NameKey("Settings\\ToDo\\State\\String3", FIELD(ToDo.StateStrings[3]), StateNameDefaults[2]),
+        NameKey("Settings\\ToDo\\State\\String4", FIELD(ToDo.StateStrings[4]), StateNameDefaults[3]),
+        NameKey("Settings\\ToDo\\State\\String5", FIELD(ToDo.StateStrings[5]), StateNameDefaults[4]),
+        NameKey("Settings\\ToDo\\State\\String6", FIELD(ToDo.StateStrings[6]), StateNameDefaults[5]),
+        NameKey("Settings\\ToDo\\State\\String7", FIELD(ToDo.StateStrings[7]), StateNameDefaults[6]),
+        NameKey("Settings\\ToDo\\State\\String8", FIELD(ToDo.StateStrings[8]), StateNameDefaults[7]),
+        NameKey("Settings\\ToDo\\State\\String9", FIELD(ToDo.StateStrings[9]), StateNameDefaults[8]),
         TextKey("Settings\\ToDo\\Priority\\Use", FIELD(ToDo.PriorityUse), "IT"),
-        LangTextKey("Settings\\ToDo\\Priority\\String1", FIELD(ToDo.PriorityStrings[1]), "Main|DefToDoPriority1", "Sehr hoch"),
-        LangTextKey("Settings\\ToDo\\Priority\\String2", FIELD(ToDo.PriorityStrings[2]), "Main|DefToDoPriority2", "Hoch"),
-        LangTextKey("Settings\\ToDo\\Priority\\String3", FIELD(ToDo.PriorityStrings[3]), "Main|DefToDoPriority3", "Normal"),
-        LangTextKey("Settings\\ToDo\\Priority\\String4", FIELD(ToDo.PriorityStrings[4]), "Main|DefToDoPriority4", "Niedrig"),
-        LangTextKey("Settings\\ToDo\\Priority\\String5", FIELD(ToDo.PriorityStrings[5]), "Main|DefToDoPriority5", "Sehr niedrig"),
+        NameKey("Settings\\ToDo\\Priority\\String1", FIELD(ToDo.PriorityStrings[1]), PriorityNameDefaults[0]),
+        NameKey("Settings\\ToDo\\Priority\\String2", FIELD(ToDo.PriorityStrings[2]), PriorityNameDefaults[1]),
+        NameKey("Settings\\ToDo\\Priority\\String3", FIELD(ToDo.PriorityStrings[3]), PriorityNameDefaults[2]),
+        NameKey("Settings\\ToDo\\Priority\\String4", FIELD(ToDo.PriorityStrings[4]), PriorityNameDefaults[3]),
+        NameKey("Settings\\ToDo\\Priority\\String5", FIELD(ToDo.PriorityStrings[5]), PriorityNameDefaults[4]),
         TextKey("Settings\\ToDo\\ChangeTypeUse", FIELD(ToDo.ChangeTypeUse), "T"),
         ListKey("Settings\\ToDo\\ChangeTypeList", FIELD(ToDo.ChangeTypeList), ChangeTypeDefaults),
         ListKey("Settings\\ToDo\\CategoryList", FIELD(ToDo.CategoryList)),

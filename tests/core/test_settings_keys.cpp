@@ -88,6 +88,21 @@ TEST(SettingsKeys, TableIsConsistent)
     EXPECT_EQ(SettingKeys().size(), 193u);
 }
 
+// The record's own initial values agree with the table's defaults, so a
+// record that was never loaded behaves like one loaded from an empty file
+// (except the language texts and list entries, which only loading adds).
+TEST(SettingsKeys, RecordInitialValuesMatchTableDefaults)
+{
+    for (const TSettingKey& Key : SettingKeys()) {
+        if (Key.DefLangKey || Key.Kind == TSettingKind::List || Key.Kind == TSettingKind::HistoryList)
+            continue;
+        TSettings Initial;
+        TSettings Defaults;
+        SetSettingKeyDefault(Key, Defaults);
+        EXPECT_EQ(SettingKeyText(Key, Initial), SettingKeyText(Key, Defaults)) << Key.Path;
+    }
+}
+
 TEST(SettingsKeys, IntegerForms)
 {
     struct Case { const char* Text; bool Ok; int Value; };
