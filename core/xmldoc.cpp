@@ -1,11 +1,11 @@
 #include "core/xmldoc.h"
+#include "platform/savefile.h"
 
 #include "core/textcodec.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <limits>
@@ -721,17 +721,7 @@ bool TXmlDoc::SaveToFile(const QString& FileName, int Indent, bool Pretty)
 {
     try {
         const QByteArray data = SaveToBytes(Indent, Pretty);
-        // Unbuffered, so that a short write (disk full, size limit) shows in
-        // the count written: commit() alone does not notice a failure of the
-        // final flush of a buffered file and would report success.
-        QSaveFile file(FileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        if (file.write(data) != data.size() || !file.flush()) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
+        return SaveFileAtomically(FileName, data);
     } catch (...) {
         return false;
     }

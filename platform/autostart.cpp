@@ -1,9 +1,9 @@
 #include "platform/autostart.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -179,14 +179,7 @@ bool WriteAutostart(const QString& ProgramPath)
                          + EscapeDesktopString(AutostartExec(ProgramPath))
                          + QStringLiteral("\nTerminal=false\n");
     const QByteArray Data = Text.toUtf8();
-    QSaveFile F(FileName);
-    if (!F.open(QIODevice::WriteOnly))
-        return false;
-    if (F.write(Data) != Data.size()) {
-        F.cancelWriting();
-        return false;
-    }
-    return F.commit();
+    return SaveFileAtomically(FileName, Data);
 }
 
 bool RemoveAutostart()

@@ -1,7 +1,7 @@
 #include "platform/inifile.h"
+#include "platform/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -134,14 +134,7 @@ bool TIniFile::Save()
         Data += Line.toUtf8();
         Data += "\r\n";
     }
-    QSaveFile F(m_FileName);
-    if (!F.open(QIODevice::WriteOnly))
-        return false;
-    if (F.write(Data) != Data.size()) {
-        F.cancelWriting();
-        return false;
-    }
-    return F.commit();
+    return SaveFileAtomically(m_FileName, Data);
 }
 
 qsizetype TIniFile::FindSection(const QString& Section) const
