@@ -259,3 +259,29 @@ TEST_F(StartupProcess, ARestartingInstanceWaitsForThePreviousOneToEnd)
     EXPECT_TRUE(New->WaitFor("SHOWN")) << New->Output().toStdString();
     EXPECT_FALSE(New->Output().contains("MESSAGE"));
 }
+
+TEST_F(StartupProcess, StartsMinimizedByTheSwitchOrTheStoredSettingUnlessThatIsForbidden)
+{
+    struct TCase {
+        QStringList Switches;
+        bool StoredMinimized;
+        bool DontStartMinimized;
+        const char* Expected;
+    };
+    const TCase Cases[] = {
+        {{"-min"}, false, false, "SHOWN minimized=1"},
+        {{"min"}, false, false, "SHOWN minimized=0"},       // no leading character: no switch
+        {{}, true, false, "SHOWN minimized=1"},
+        {{"--Min"}, false, true, "SHOWN minimized=0"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Expected);
+        TXmlDoc Ini;
+        Ini.WriteBool(QStringLiteral("Settings\\Minimized"), C.StoredMinimized);
+        Ini.WriteBool(QStringLiteral("Settings\\DontStartMinimized"), C.DontStartMinimized);
+        ASSERT_TRUE(Ini.SaveToFile(ProgramDir + "Halvorn.ini", 2, true));
+        auto Child = Start(C.Switches);
+        EXPECT_TRUE(Child->WaitFor(C.Expected)) << Child->Output().toStdString();
+        Child->KillHard();
+    }
+}

@@ -394,3 +394,27 @@ TEST(FormSplash, ShowsTheVersionInformationOfTheProgram)
     S.SetState("Initialisiere Datenbank...");
     EXPECT_EQ(S.findChild<QLabel*>("lblState")->text(), QStringLiteral("Initialisiere Datenbank..."));
 }
+
+TEST_F(FormInstall, FirstStartSetsUpThenCreatesBothDatabasesAndTheNextStartAsksNothing)
+{
+    ShipLanguages();
+    WhenDialogShown([](TfrmInstall& D) {
+        D.rbSrcMultiUser->click();
+        D.btnOk->click();
+    });
+    ASSERT_TRUE(RunFirstSetup(Env.ProgramDir));
+    ASSERT_EQ(InitApplication(Env.Exe()), 0);
+    EXPECT_EQ(Settings.MainDbFile, Env.ProgramDir + "Halvorn.db");
+    EXPECT_EQ(Settings.SnippetsDbFile, Env.PersonalDir() + "Snippets.db");
+    EXPECT_EQ(ColumnsOf(*MainDatabase, "licenses"), SchemaColumns("licenses"));
+    EXPECT_EQ(ColumnsOf(*SnippetsDatabase, "folders"), SchemaColumns("folders"));
+    EXPECT_EQ(Settings.Language, QStringLiteral("English")) << "the language chosen at set-up";
+    EXPECT_TRUE(Prompts.Calls().isEmpty());
+    CloseDatabase();
+    CloseSnippetsDatabase();
+
+    TStartupEnv::ResetGlobals();
+    EXPECT_TRUE(RunFirstSetup(Env.ProgramDir));
+    EXPECT_EQ(InitApplication(Env.Exe()), 0);
+    EXPECT_TRUE(Prompts.Calls().isEmpty());
+}
