@@ -118,7 +118,7 @@ void DeleteOrphans(TUpgradeRun& Run)
 }
 
 // 1.6.7: the file lists kept in the filenames columns become files rows;
-// the names are separated by the character 0x02, and every piece counts.
+// the names are separated by the character 0x02, and every name counts, also an empty one.
 void MoveFileLists(TUpgradeRun& Run)
 {
     struct TSource {

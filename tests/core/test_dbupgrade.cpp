@@ -95,7 +95,7 @@ TEST_F(DbUpgrade, From165WithSnippets17RunsEveryLaterStepAfterOneQuestion)
     EXPECT_EQ(Prompts.Last().Buttons, TMsgButtons::YesNoCancel);
     EXPECT_TRUE(Prompts.Last().Text.contains(QStringLiteral("\r\n\r\nSoll Halvorn Manager jetzt beendet werden?")));
 
-    // File lists became files rows (every piece counts, also an empty one),
+    // File lists became files rows (every name counts, also an empty one),
     // and every row with an owner got tableid / tablerowid.
     EXPECT_EQ(Rows(Main(), QStringLiteral("SELECT id,tableid,tablerowid,filename,todoid,versionid FROM files ORDER BY id;")),
               (QStringList{"1|1|1|readme.txt|NULL|NULL", "2|NULL|NULL|loose.txt|NULL|NULL",

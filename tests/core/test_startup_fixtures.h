@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the start-up, upgrade and set-up tests: an isolated
+// Shared helpers of the start-up, upgrade and set-up tests: an isolated
 // environment (program folder, per-user folders, shared folder, clean
 // globals) and databases of older releases built table by table as the
 // releases left them.
