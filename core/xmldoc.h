@@ -3,17 +3,23 @@
 // "Halvorn.ini". Tolerant rather than validating: several top-level elements,
 // comments, DOCTYPE, CDATA, entity references. Callers read and write values
 // by backslash-separated element paths ("Settings\ToDo\ItemsPerPage");
-// element and attribute names match without regard to case.
+// element and attribute names match without regard to case (ASCII letters).
+//
+// The root node stands for the XML declaration: its attributes are the
+// declaration's ("version", "encoding") and its children are the top-level
+// elements. A node holds either a value or children.
 
 #include "platform/color.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
-// Raised by WriteString when the path runs into a node of the wrong kind.
+// Raised by WriteString and AddChild when the path runs into a node of the
+// wrong kind.
 class EXmlError : public std::runtime_error {
 public:
     explicit EXmlError(const QString& Message);
@@ -47,16 +53,22 @@ public:
     int Count() const { return int(m_items.size()); }
     TXmlNode* Item(int Index) const { return m_items.at(size_t(Index)).get(); }
     TXmlNode* Find(const QString& Name) const;       // first match, case ignored
-    TXmlNode* Add(std::unique_ptr<TXmlNode> Node);
+    TXmlNode* Add(std::unique_ptr<TXmlNode> Node);     // appends; the caller sets Parent
     bool Remove(TXmlNode* Node);                       // frees it
     void Clear() { m_items.clear(); }
 private:
+    friend class TXmlNode;
     std::vector<std::unique_ptr<TXmlNode>> m_items;
 };
 
 class TXmlNode {
 public:
     explicit TXmlNode(const QString& AName, TXmlNode* AParent = nullptr);
+    // Frees the subtree without recursion, so any depth is safe.
+    ~TXmlNode();
+    TXmlNode(const TXmlNode&) = delete;
+    TXmlNode& operator=(const TXmlNode&) = delete;
+
     QString Name;
     QString Value;
     bool IsCData = false;
@@ -69,31 +81,52 @@ public:
 
 class TXmlDoc {
 public:
+    // The root gets the trimmed name, "?xml" when that is empty.
     explicit TXmlDoc(const QString& RootName = QStringLiteral("?xml"));
     TXmlNode* Root() const { return m_root.get(); }
+    // The root's "encoding" attribute, empty when there is none.
     QString Encoding() const;
 
+    // Parses an existing, non-empty file into the root; false when the file
+    // is missing, empty or unreadable. Malformed content never fails: what
+    // could be read is kept.
     bool LoadFromFile(const QString& FileName);
+    // Writes the document in one step (never a half-written file); false on
+    // any failure, the previous file then stays as it was.
     bool SaveToFile(const QString& FileName, int Indent = 2, bool Pretty = true);
-    // The bytes SaveToFile writes (used by SaveToFile and by tests).
+    // The bytes SaveToFile writes: UTF-8, CR LF line ends when Pretty. Adds
+    // the declaration's "version" attribute ("1.0") when it is missing.
     QByteArray SaveToBytes(int Indent = 2, bool Pretty = true);
-    // Parses Data into the root (nodes already present stay).
+    // Parses Data into the root (nodes already present stay). The bytes are
+    // read as UTF-8 when valid, otherwise as Windows-1252.
     void LoadFromBytes(const QByteArray& Data);
 
+    // Paths: element names separated by "\", a trailing "\" allowed. A path
+    // without names or with an empty name inside names no node.
     TXmlNode* FindNode(const QString& Path) const;   // nullptr when missing
-    TXmlNode* ForceNode(const QString& Path);        // creates missing nodes
+    // Creates missing nodes at the end of their parent's children; raises
+    // EXmlError when it has to go through a node with a non-blank value.
+    TXmlNode* ForceNode(const QString& Path);
 
     QString ReadString(const QString& Path, const QString& Default) const;
+    // Raises EXmlError when the node (or one on the way) is of the wrong kind;
+    // false when the path names no node.
     bool WriteString(const QString& Path, const QString& Value);
+    // Decimal, or hexadecimal after "$" (taken as the 32/64-bit pattern);
+    // blanks around the number are ignored; anything else gives Default.
     int ReadInteger(const QString& Path, int Default) const;
     qint64 ReadInt64(const QString& Path, qint64 Default) const;
     void WriteInteger(const QString& Path, int Value);
     void WriteInt64(const QString& Path, qint64 Value);
+    // Any non-zero number or "True" (case ignored) is true, 0 or "False" is
+    // false, anything else gives Default.
     bool ReadBool(const QString& Path, bool Default) const;
+    // "1"/"0", with UseBoolStrs "TRUE"/"FALSE".
     void WriteBool(const QString& Path, bool Value, bool UseBoolStrs = false);
     // Raises EConvertError when the text is neither a colour name nor a number.
     TColor ReadColor(const QString& Path, TColor Default) const;
     void WriteColor(const QString& Path, TColor Value);
+    // Removes the node with everything below it; false when it does not exist.
     bool DeleteNode(const QString& Path);
 
 private:

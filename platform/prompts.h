@@ -37,17 +37,30 @@ public:
                                       const QString& Filter) = 0;
     virtual QString SaveFileName(QWidget* Parent, const QString& Title, const QString& Dir,
                                  const QString& Filter) = 0;
-    // Folder picker; empty when cancelled.
+    // Folder picker; empty when cancelled. The folder comes without a
+    // trailing "/" (except the root "/").
     virtual QString BrowseForFolder(QWidget* Parent, const QString& Title,
                                     const QString& InitialDir) = 0;
+    // Font and colour dialogs preset with the value; true and the value
+    // changed when confirmed. Font colours are not part of QFont: callers
+    // keep theirs.
     virtual bool ChooseFont(QWidget* Parent, QFont& Font) = 0;
     virtual bool ChooseColor(QWidget* Parent, TColor& Color) = 0;
 };
 
 // The prompts in use (the Qt dialogs unless replaced).
 TPrompts& Prompts();
-// Installs another implementation (not owned); nullptr restores the Qt dialogs.
-void SetPrompts(TPrompts* P);
+// Installs another implementation (not owned); nullptr restores the Qt
+// dialogs. Returns the implementation installed before (nullptr for the Qt
+// dialogs), so a caller can put it back.
+TPrompts* SetPrompts(TPrompts* P);
+
+// Turns a filter of "Description|Patterns|Description|Patterns" pairs
+// (patterns separated by ";", as the language files write them) into Qt's
+// "Description (patterns);;..." form. "*.*" becomes "*", so files without an
+// extension are listed too; a pattern list in parentheses at the end of a
+// description is replaced by the converted patterns.
+QString DialogFilter(const QString& PipeFilter);
 
 // The real dialogs.
 class TQtPrompts : public TPrompts {

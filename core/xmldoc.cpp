@@ -1,0 +1,852 @@
+#include "core/xmldoc.h"
+#include "platform/savefile.h"
+
+#include "core/textcodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+
+#include <limits>
+
+namespace {
+
+const QString kMsgHasSubnodes = QStringLiteral("Node contains subnodes, no value allowed.");
+const QString kMsgHasValue = QStringLiteral("Node contains a value, no subnodes allowed.");
+
+// Elements nested deeper than this are skipped when reading. Real documents
+// are a handful of levels deep; the limit keeps a hostile file from building
+// a tree whose indented output would not fit in memory.
+constexpr int kMaxDepth = 1000;
+
+bool IsAsciiLetter(char16_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Names compare without regard to the case of ASCII letters only.
+bool SameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (!IsAsciiLetter(x) || !IsAsciiLetter(y) || (x | 0x20) != (y | 0x20))
+            return false;
+    }
+    return true;
+}
+
+// Removes control characters and blanks (everything up to U+0020) at both
+// ends; unlike QString::trimmed a no-break space stays.
+QString Trim(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20)
+        --e;
+    return s.mid(b, e - b).toString();
+}
+
+bool IsTagSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\r' || u == '\n';
+}
+
+bool IsBlank(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- escaping
+
+QString Escape(const QString& s)
+{
+    QString r;
+    r.reserve(s.size() + 8);
+    for (QChar c : s) {
+        switch (c.unicode()) {
+        case '&': r += QLatin1StringView("&amp;"); break;
+        case '<': r += QLatin1StringView("&lt;"); break;
+        case '>': r += QLatin1StringView("&gt;"); break;
+        case '"': r += QLatin1StringView("&quot;"); break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
+// HTML 4 Latin-1 entity names for the codes 160..255 (160 is handled apart).
+const char* const kLatin1Names[96] = {
+    "nbsp", "iexcl", "cent", "pound", "curren", "yen", "brvbar", "sect",
+    "uml", "copy", "ordf", "laquo", "not", "shy", "reg", "hibar",
+    "deg", "plusmn", "sup2", "sup3", "acute", "micro", "para", "middot",
+    "cedil", "sup1", "ordm", "raquo", "frac14", "frac12", "frac34", "iquest",
+    "Agrave", "Aacute", "Acirc", "Atilde", "Auml", "Aring", "AElig", "Ccedil",
+    "Egrave", "Eacute", "Ecirc", "Euml", "Igrave", "Iacute", "Icirc", "Iuml",
+    "Dstrok", "Ntilde", "Ograve", "Oacute", "Ocirc", "Otilde", "Ouml", "times",
+    "Oslash", "Ugrave", "Uacute", "Ucirc", "Uuml", "Yacute", "THORN", "szlig",
+    "agrave", "aacute", "acirc", "atilde", "auml", "aring", "aelig", "ccedil",
+    "egrave", "eacute", "ecirc", "euml", "igrave", "iacute", "icirc", "iuml",
+    "eth", "ntilde", "ograve", "oacute", "ocirc", "otilde", "ouml", "divide",
+    "oslash", "ugrave", "uacute", "ucirc", "uuml", "yacute", "thorn", "yuml",
+};
+
+using TEntityTable = QHash<QString, QChar>;
+
+const TEntityTable& BasicEntities()
+{
+    static const TEntityTable table = {
+        {QStringLiteral("lt"), QChar(u'<')},
+        {QStringLiteral("gt"), QChar(u'>')},
+        {QStringLiteral("quot"), QChar(u'"')},
+        {QStringLiteral("amp"), QChar(u'&')},
+    };
+    return table;
+}
+
+const TEntityTable& Latin1Entities()
+{
+    static const TEntityTable table = [] {
+        TEntityTable t = BasicEntities();
+        t.insert(QStringLiteral("#38"), QChar(u'&'));
+        t.insert(QStringLiteral("#34"), QChar(u'"'));
+        t.insert(QStringLiteral("#60"), QChar(u'<'));
+        t.insert(QStringLiteral("#62"), QChar(u'>'));
+        t.insert(QStringLiteral("nbsp"), QChar(u' '));
+        t.insert(QStringLiteral("#160"), QChar(u' '));
+        for (int code = 161; code <= 255; ++code) {
+            t.insert(QLatin1Char('#') + QString::number(code), QChar(code));
+            t.insert(QString::fromLatin1(kLatin1Names[code - 160]), QChar(code));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Replaces every known reference once, in one pass from left to right; a
+// character produced by a replacement is never read again, so "&amp;lt;"
+// gives "&lt;".
+QString UnescapeEntities(const QString& s, const TEntityTable& table)
+{
+    qsizetype i = s.indexOf(u'&');
+    if (i < 0)
+        return s;
+    constexpr qsizetype kMaxNameLength = 8;
+    QString r;
+    r.reserve(s.size());
+    r += QStringView(s).left(i);
+    while (i < s.size()) {
+        const QChar c = s[i];
+        if (c == u'&') {
+            qsizetype semi = i + 1;
+            while (semi < s.size() && semi - i - 1 <= kMaxNameLength && s[semi] != u';' && s[semi] != u'&')
+                ++semi;
+            if (semi < s.size() && s[semi] == u';') {
+                const auto it = table.constFind(s.mid(i + 1, semi - i - 1));
+                if (it != table.constEnd()) {
+                    r += *it;
+                    i = semi + 1;
+                    continue;
+                }
+            }
+        }
+        r += c;
+        ++i;
+    }
+    return r;
+}
+
+// ------------------------------------------------------- character decoding
+
+// The character each byte 0x80..0x9F has in Windows-1252.
+const QString& Cp1252High()
+{
+    static const QString high = [] {
+        QByteArray b;
+        for (int c = 0x80; c <= 0x9F; ++c)
+            b.append(char(c));
+        return DecodeWindows1252(b);
+    }();
+    return high;
+}
+
+// Back to the bytes of a text that was decoded as Windows-1252. A character
+// that decoding cannot have produced is given as its UTF-8 bytes, so the
+// following UTF-8 decoding returns it unchanged.
+QByteArray ToCp1252Bytes(const QString& s)
+{
+    const QString& high = Cp1252High();
+    QByteArray b;
+    b.reserve(s.size());
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            b.append(char(u));
+            continue;
+        }
+        const qsizetype k = high.indexOf(c);
+        if (k >= 0) {
+            b.append(char(0x80 + k));
+            continue;
+        }
+        b.append(QString(c).toUtf8());
+    }
+    return b;
+}
+
+// A document that declares UTF-8 but whose file as a whole is not valid
+// UTF-8 (for example after an edit in a single-byte editor): well-formed
+// UTF-8 sequences become their characters (at any code), every other byte
+// keeps its Windows-1252 character.
+QString DecodeMixedUtf8(const QString& s)
+{
+    bool high = false;
+    for (QChar c : s)
+        if (c.unicode() >= 0x80) {
+            high = true;
+            break;
+        }
+    if (!high)
+        return s;
+    const QByteArray b = ToCp1252Bytes(s);
+    QString r;
+    r.reserve(b.size());
+    qsizetype i = 0;
+    while (i < b.size()) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c < 0x80) {
+            r += QChar(c);
+            ++i;
+            continue;
+        }
+        const int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (len > 1 && i + len <= b.size() && IsValidUtf8(b.constData() + i, len)) {
+            r += QString::fromUtf8(b.constData() + i, len);
+            i += len;
+        } else {
+            r += DecodeWindows1252(b.constData() + i, 1);
+            ++i;
+        }
+    }
+    return r;
+}
+
+// ----------------------------------------------------------------- parsing
+
+class TXmlParser {
+public:
+    TXmlParser(const QString& Text, bool SingleByteSource, TXmlNode* Root)
+        : m_s(Text), m_singleByte(SingleByteSource), m_root(Root)
+    {
+        if (const TXmlAttrib* enc = Root->Attributes.Find(QStringLiteral("encoding")))
+            m_encoding = enc->Value;
+    }
+
+    void Run();
+
+private:
+    bool ReadTag(QString& Tag);
+    QString ReadValue(bool& CData);
+    void SkipValue();
+    TXmlNode* NewNode(const QString& Text, TXmlNode* Parent);
+    void ParseAttributes(const QString& Text, TXmlNode* Node);
+    bool IsUtf8() const { return m_encoding.compare(QLatin1StringView("UTF-8"), Qt::CaseInsensitive) == 0; }
+    bool IsLatin1() const { return m_encoding.compare(QLatin1StringView("ISO-8859-1"), Qt::CaseInsensitive) == 0; }
+    // The charset step of the document's encoding.
+    QString Decode(const QString& s) const { return m_singleByte && IsUtf8() ? DecodeMixedUtf8(s) : s; }
+    QString Unescape(const QString& s) const
+    {
+        return Decode(UnescapeEntities(s, IsLatin1() ? Latin1Entities() : BasicEntities()));
+    }
+
+    const QString& m_s;
+    const bool m_singleByte;
+    TXmlNode* const m_root;
+    QString m_encoding;
+    qsizetype m_pos = 0;
+};
+
+// Collects the next tag's trimmed text; false at the end of the data (a tag
+// without its ">" is dropped).
+bool TXmlParser::ReadTag(QString& Tag)
+{
+    const qsizetype lt = m_s.indexOf(u'<', m_pos);
+    if (lt < 0) {
+        m_pos = m_s.size();
+        return false;
+    }
+    const qsizetype gt = m_s.indexOf(u'>', lt + 1);
+    if (gt < 0) {
+        m_pos = m_s.size();
+        return false;
+    }
+    Tag = Trim(QStringView(m_s).mid(lt + 1, gt - lt - 1));
+    m_pos = gt + 1;
+    return true;
+}
+
+// Everything up to the next "<" that does not open a CDATA section; text
+// outside CDATA is unescaped, CDATA content is taken as it stands.
+QString TXmlParser::ReadValue(bool& CData)
+{
+    static const QLatin1StringView kCDataStart("<![CDATA[");
+    QString value;
+    while (m_pos < m_s.size()) {
+        if (m_s[m_pos] == u'<') {
+            if (!QStringView(m_s).mid(m_pos).startsWith(kCDataStart))
+                break;
+            CData = true;
+            const qsizetype start = m_pos + kCDataStart.size();
+            qsizetype end = m_s.indexOf(QLatin1StringView("]]>"), start);
+            if (end < 0) {
+                value += Decode(m_s.mid(start));
+                m_pos = m_s.size();
+                break;
+            }
+            value += Decode(m_s.mid(start, end - start));
+            m_pos = end + 3;
+            continue;
+        }
+        qsizetype lt = m_s.indexOf(u'<', m_pos);
+        if (lt < 0)
+            lt = m_s.size();
+        value += Unescape(m_s.mid(m_pos, lt - m_pos));
+        m_pos = lt;
+    }
+    return value;
+}
+
+void TXmlParser::SkipValue()
+{
+    bool cdata = false;
+    ReadValue(cdata);
+}
+
+void TXmlParser::ParseAttributes(const QString& Text, TXmlNode* Node)
+{
+    QString t = Trim(Text);
+    if (t.endsWith(u'?'))
+        t.chop(1);
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype eq = t.indexOf(u'=', i);
+        if (eq < 0)
+            break;
+        const QString name = Decode(Trim(QStringView(t).mid(i, eq - i)));
+        i = eq + 1;
+        while (i < n && IsTagSpace(t[i]))
+            ++i;
+        QString value;
+        if (i < n && (t[i] == u'"' || t[i] == u'\'')) {
+            qsizetype end = t.indexOf(t[i], i + 1);
+            if (end < 0)
+                end = n;
+            value = t.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            qsizetype end = i;
+            while (end < n && !IsTagSpace(t[end]))
+                ++end;
+            value = t.mid(i, end - i);
+            i = end;
+        }
+        if (name.isEmpty())
+            continue;
+        value = Unescape(value);
+        if (TXmlAttrib* a = Node->Attributes.Find(name))
+            a->Value = value;
+        else
+            Node->Attributes.Add(name, value);
+    }
+}
+
+// A node from a start tag or processing instruction: the name runs to the
+// first blank, the rest is attribute text.
+TXmlNode* TXmlParser::NewNode(const QString& Text, TXmlNode* Parent)
+{
+    qsizetype sp = 0;
+    while (sp < Text.size() && !IsTagSpace(Text[sp]))
+        ++sp;
+    auto node = std::make_unique<TXmlNode>(Decode(Trim(QStringView(Text).left(sp))), Parent);
+    ParseAttributes(Text.mid(sp), node.get());
+    return Parent->Children.Add(std::move(node));
+}
+
+// Reads tags without recursion: the open elements are kept in a stack, and
+// an end tag of any name closes the innermost one.
+void TXmlParser::Run()
+{
+    std::vector<TXmlNode*> open;
+    int skipped = 0;   // levels opened below the depth limit, not kept
+    QString tag;
+    while (ReadTag(tag)) {
+        if (tag.startsWith(QLatin1StringView("!--"))) {
+            // A comment may contain ">": when the tag text does not end with
+            // its own "--", the comment runs on to the next "-->".
+            if (tag.size() < 5 || !tag.endsWith(QLatin1StringView("--"))) {
+                const qsizetype end = m_s.indexOf(QLatin1StringView("-->"), m_pos);
+                m_pos = end < 0 ? m_s.size() : end + 3;
+            }
+            continue;
+        }
+        if (tag.startsWith(u'!'))            // DOCTYPE and the like
+            continue;
+        if (tag.startsWith(u'/')) {          // end tag
+            SkipValue();
+            if (skipped > 0)
+                --skipped;
+            else if (!open.empty())
+                open.pop_back();
+            continue;
+        }
+        TXmlNode* parent = open.empty() ? m_root : open.back();
+        const bool tooDeep = skipped > 0 || int(open.size()) >= kMaxDepth;
+        if (tag.endsWith(u'?')) {            // processing instruction
+            tag.chop(1);
+            tag = Trim(tag);
+            qsizetype sp = 0;
+            while (sp < tag.size() && !IsTagSpace(tag[sp]))
+                ++sp;
+            const QString name = Trim(QStringView(tag).left(sp));
+            if (open.empty() && skipped == 0 && SameName(name, m_root->Name)) {
+                // The declaration itself: its attributes belong to the root,
+                // and its encoding applies to everything read after it.
+                ParseAttributes(tag.mid(sp), m_root);
+                if (const TXmlAttrib* enc = m_root->Attributes.Find(QStringLiteral("encoding")))
+                    m_encoding = enc->Value;
+                continue;
+            }
+            const bool opensLevel = SameName(name, u"?xml");
+            if (tooDeep) {
+                if (opensLevel)
+                    ++skipped;
+                continue;
+            }
+            TXmlNode* node = NewNode(tag, parent);
+            if (opensLevel)
+                open.push_back(node);
+            continue;
+        }
+        if (tag.endsWith(u'/')) {            // empty element
+            tag.chop(1);
+            if (!tooDeep)
+                NewNode(Trim(tag), parent);
+            continue;
+        }
+        // Start tag: its value follows, then its children.
+        if (tooDeep) {
+            SkipValue();
+            ++skipped;
+            continue;
+        }
+        TXmlNode* node = NewNode(tag, parent);
+        bool cdata = false;
+        node->Value = ReadValue(cdata);
+        node->IsCData = cdata;
+        open.push_back(node);
+    }
+}
+
+// ----------------------------------------------------------------- numbers
+
+// A whole-text integer of Bits bits: optional sign, then decimal digits
+// (range-checked) or "$" and hex digits (taken as the bit pattern).
+bool TryParseInteger(const QString& Text, int Bits, qint64& Value)
+{
+    const QString t = Trim(Text);
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    const bool hex = i < t.size() && t[i] == u'$';
+    if (hex)
+        ++i;
+    if (i >= t.size())
+        return false;
+    const quint64 mask = Bits == 64 ? std::numeric_limits<quint64>::max() : (quint64(1) << Bits) - 1;
+    const quint64 signBit = quint64(1) << (Bits - 1);
+    const quint64 limit = hex ? mask : (negative ? signBit : signBit - 1);
+    const unsigned base = hex ? 16 : 10;
+    quint64 v = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        unsigned d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
+        if (v > (limit - d) / base)
+            return false;
+        v = v * base + d;
+    }
+    if (negative)
+        v = (0 - v) & mask;
+    // Sign-extend the bit pattern to 64 bits.
+    if (Bits < 64 && (v & signBit))
+        v |= ~mask;
+    Value = qint64(v);
+    return true;
+}
+
+bool SplitPath(const QString& Path, QStringList& Names)
+{
+    Names = Path.split(u'\\');
+    if (Names.size() > 1 && Names.last().isEmpty())
+        Names.removeLast();
+    for (const QString& n : Names)
+        if (n.isEmpty())
+            return false;
+    return true;
+}
+
+void WriteAttributes(QString& Out, const TXmlAttribList& Attributes)
+{
+    for (int i = 0; i < Attributes.Count(); ++i) {
+        const TXmlAttrib* a = Attributes.Item(i);
+        Out += u' ';
+        Out += a->Name;
+        Out += QLatin1StringView("=\"");
+        Out += Escape(a->Value);
+        Out += u'"';
+    }
+}
+
+// CDATA content as it stands; a "]]>" inside is split over two sections so
+// that it reads back unchanged.
+QString CDataSection(const QString& Value)
+{
+    QString v = Value;
+    v.replace(QLatin1StringView("]]>"), QLatin1StringView("]]]]><![CDATA[>"));
+    return QLatin1StringView("<![CDATA[") + v + QLatin1StringView("]]>");
+}
+
+} // namespace
+
+// ------------------------------------------------------------------- model
+
+EXmlError::EXmlError(const QString& Message)
+    : std::runtime_error(Message.toStdString()), m_message(Message)
+{
+}
+
+TXmlAttrib* TXmlAttribList::Find(const QString& Name) const
+{
+    for (const auto& a : m_items)
+        if (SameName(a->Name, Name))
+            return a.get();
+    return nullptr;
+}
+
+TXmlAttrib* TXmlAttribList::Add(const QString& Name, const QString& Value)
+{
+    m_items.push_back(std::make_unique<TXmlAttrib>(Name, Value));
+    return m_items.back().get();
+}
+
+TXmlNode* TXmlNodeList::Find(const QString& Name) const
+{
+    for (const auto& n : m_items)
+        if (SameName(n->Name, Name))
+            return n.get();
+    return nullptr;
+}
+
+TXmlNode* TXmlNodeList::Add(std::unique_ptr<TXmlNode> Node)
+{
+    m_items.push_back(std::move(Node));
+    return m_items.back().get();
+}
+
+bool TXmlNodeList::Remove(TXmlNode* Node)
+{
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (it->get() == Node) {
+            m_items.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+TXmlNode::TXmlNode(const QString& AName, TXmlNode* AParent) : Name(AName), Parent(AParent) {}
+
+TXmlNode::~TXmlNode()
+{
+    // Detach the whole subtree into one flat list so that each node is freed
+    // with no children left; the destructor never recurses.
+    std::vector<std::unique_ptr<TXmlNode>> pending = std::move(Children.m_items);
+    Children.m_items.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<TXmlNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->Children.m_items)
+            pending.push_back(std::move(child));
+        node->Children.m_items.clear();
+    }
+}
+
+TXmlNode* TXmlNode::AddChild(const QString& AName)
+{
+    if (!IsBlank(Value))
+        throw EXmlError(kMsgHasValue);
+    return Children.Add(std::make_unique<TXmlNode>(AName, this));
+}
+
+// ---------------------------------------------------------------- document
+
+TXmlDoc::TXmlDoc(const QString& RootName)
+{
+    QString name = Trim(RootName);
+    if (name.isEmpty())
+        name = QStringLiteral("?xml");
+    m_root = std::make_unique<TXmlNode>(name);
+}
+
+QString TXmlDoc::Encoding() const
+{
+    const TXmlAttrib* a = m_root->Attributes.Find(QStringLiteral("encoding"));
+    return a ? a->Value : QString();
+}
+
+void TXmlDoc::LoadFromBytes(const QByteArray& Data)
+{
+    const bool utf8 = IsValidUtf8(Data);
+    const QString text = utf8 ? QString::fromUtf8(Data) : DecodeWindows1252(Data);
+    TXmlParser parser(text, !utf8, m_root.get());
+    parser.Run();
+}
+
+bool TXmlDoc::LoadFromFile(const QString& FileName)
+{
+    try {
+        const QFileInfo info(FileName);
+        if (!info.isFile() || info.size() == 0)
+            return false;
+        QFile file(FileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError || data.isEmpty())
+            return false;
+        LoadFromBytes(data);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QByteArray TXmlDoc::SaveToBytes(int Indent, bool Pretty)
+{
+    TXmlNode* root = m_root.get();
+    TXmlAttrib* version = root->Attributes.Find(QStringLiteral("version"));
+    if (!version)
+        root->Attributes.Add(QStringLiteral("version"), QStringLiteral("1.0"));
+    else if (version->Value.isEmpty())
+        version->Value = QStringLiteral("1.0");
+
+    const QString eol = Pretty ? QStringLiteral("\r\n") : QString();
+    const int indent = Indent > 0 ? Indent : 0;
+    QString out;
+
+    // The declaration: attribute values as they stand.
+    out += u'<';
+    out += root->Name;
+    for (int i = 0; i < root->Attributes.Count(); ++i) {
+        const TXmlAttrib* a = root->Attributes.Item(i);
+        out += u' ' + a->Name + QLatin1StringView("=\"") + a->Value + u'"';
+    }
+    out += QLatin1StringView("?>") + eol;
+
+    // The elements, depth first without recursion.
+    struct TFrame {
+        const TXmlNode* Node;
+        int Next;
+        int Level;
+    };
+    std::vector<TFrame> stack;
+    stack.push_back({root, 0, 0});
+    while (!stack.empty()) {
+        TFrame& top = stack.back();
+        const TXmlNode* node = top.Node;
+        const int level = top.Level;
+        if (top.Next >= node->Children.Count()) {
+            stack.pop_back();
+            if (node != root)
+                out += QString(qsizetype(level - 1) * indent, u' ') + QLatin1StringView("</") + node->Name
+                       + u'>' + eol;
+            continue;
+        }
+        const TXmlNode* child = node->Children.Item(top.Next++);
+        out += QString(qsizetype(level) * indent, u' ');
+        out += u'<';
+        out += child->Name;
+        WriteAttributes(out, child->Attributes);
+        if (child->Children.Count() > 0) {
+            out += u'>' + eol;
+            stack.push_back({child, 0, level + 1});   // invalidates top
+            continue;
+        }
+        if (child->IsCData)
+            out += u'>' + CDataSection(child->Value) + QLatin1StringView("</") + child->Name + u'>';
+        else if (!child->Value.isEmpty())
+            out += u'>' + Escape(child->Value) + QLatin1StringView("</") + child->Name + u'>';
+        else if (child->Name.startsWith(u'?'))
+            out += QLatin1StringView("?>");
+        else
+            out += QLatin1StringView(" />");
+        out += eol;
+    }
+    return out.toUtf8();
+}
+
+bool TXmlDoc::SaveToFile(const QString& FileName, int Indent, bool Pretty)
+{
+    try {
+        const QByteArray data = SaveToBytes(Indent, Pretty);
+        return SaveFileAtomically(FileName, data);
+    } catch (...) {
+        return false;
+    }
+}
+
+TXmlNode* TXmlDoc::FindNode(const QString& Path) const
+{
+    QStringList names;
+    if (!SplitPath(Path, names))
+        return nullptr;
+    TXmlNode* node = m_root.get();
+    for (const QString& name : names) {
+        node = node->Children.Find(name);
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+TXmlNode* TXmlDoc::ForceNode(const QString& Path)
+{
+    QStringList names;
+    if (!SplitPath(Path, names))
+        return nullptr;
+    TXmlNode* node = m_root.get();
+    for (const QString& name : names) {
+        TXmlNode* child = node->Children.Find(name);
+        node = child ? child : node->AddChild(name);
+    }
+    return node;
+}
+
+QString TXmlDoc::ReadString(const QString& Path, const QString& Default) const
+{
+    const TXmlNode* node = FindNode(Path);
+    return node ? node->Value : Default;
+}
+
+bool TXmlDoc::WriteString(const QString& Path, const QString& Value)
+{
+    TXmlNode* node = ForceNode(Path);
+    if (!node)
+        return false;
+    if (node->Children.Count() > 0)
+        throw EXmlError(kMsgHasSubnodes);
+    node->Value = Value;
+    return true;
+}
+
+int TXmlDoc::ReadInteger(const QString& Path, int Default) const
+{
+    const TXmlNode* node = FindNode(Path);
+    qint64 v = 0;
+    if (!node || !TryParseInteger(node->Value, 32, v))
+        return Default;
+    return int(v);
+}
+
+qint64 TXmlDoc::ReadInt64(const QString& Path, qint64 Default) const
+{
+    const TXmlNode* node = FindNode(Path);
+    qint64 v = 0;
+    if (!node || !TryParseInteger(node->Value, 64, v))
+        return Default;
+    return v;
+}
+
+void TXmlDoc::WriteInteger(const QString& Path, int Value)
+{
+    WriteString(Path, QString::number(Value));
+}
+
+void TXmlDoc::WriteInt64(const QString& Path, qint64 Value)
+{
+    WriteString(Path, QString::number(Value));
+}
+
+bool TXmlDoc::ReadBool(const QString& Path, bool Default) const
+{
+    const TXmlNode* node = FindNode(Path);
+    if (!node)
+        return Default;
+    const QString t = Trim(node->Value);
+    if (t.compare(QLatin1StringView("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1StringView("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    qint64 v = 0;
+    if (TryParseInteger(t, 64, v))
+        return v != 0;
+    return Default;
+}
+
+void TXmlDoc::WriteBool(const QString& Path, bool Value, bool UseBoolStrs)
+{
+    if (UseBoolStrs)
+        WriteString(Path, Value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    else
+        WriteString(Path, Value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+TColor TXmlDoc::ReadColor(const QString& Path, TColor Default) const
+{
+    const TXmlNode* node = FindNode(Path);
+    if (!node)
+        return Default;
+    return StringToColor(node->Value);
+}
+
+void TXmlDoc::WriteColor(const QString& Path, TColor Value)
+{
+    WriteString(Path, ColorToString(Value));
+}
+
+bool TXmlDoc::DeleteNode(const QString& Path)
+{
+    QStringList names;
+    if (!SplitPath(Path, names))
+        return false;
+    TXmlNode* parent = m_root.get();
+    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+        parent = parent->Children.Find(names.at(i));
+        if (!parent)
+            return false;
+    }
+    TXmlNode* node = parent->Children.Find(names.last());
+    return node && parent->Children.Remove(node);
+}

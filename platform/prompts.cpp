@@ -1,0 +1,238 @@
+#include "platform/prompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+TPrompts* Installed = nullptr;
+
+TQtPrompts& QtPrompts()
+{
+    static TQtPrompts P;
+    return P;
+}
+
+// COLORREF (0x00BBGGRR) to QColor and back. A system colour (0xFF0000nn)
+// presets the dialog with the palette colour that plays the same part.
+QColor ColorRefToQColor(TColor Color)
+{
+    const auto V = static_cast<std::uint32_t>(Color);
+    if ((V & 0xFF000000u) == 0xFF000000u) {
+        static const QPalette::ColorRole Roles[] = {
+            QPalette::Button,          QPalette::Window,      QPalette::Highlight,
+            QPalette::Mid,             QPalette::Window,      QPalette::Base,
+            QPalette::Shadow,          QPalette::WindowText,  QPalette::Text,
+            QPalette::HighlightedText, QPalette::Button,      QPalette::Button,
+            QPalette::Mid,             QPalette::Highlight,   QPalette::HighlightedText,
+            QPalette::Button,          QPalette::Dark,        QPalette::PlaceholderText,
+            QPalette::ButtonText,      QPalette::Text,        QPalette::Light,
+            QPalette::Shadow,          QPalette::Midlight,    QPalette::ToolTipText,
+            QPalette::ToolTipBase,
+        };
+        const std::uint32_t Index = V & 0xFFu;
+        const QPalette Pal = QApplication::palette();
+        if (Index < std::size(Roles))
+            return Pal.color(Roles[Index]);
+        return Pal.color(QPalette::Window);
+    }
+    return QColor(int(V & 0xFF), int((V >> 8) & 0xFF), int((V >> 16) & 0xFF));
+}
+
+TColor QColorToColorRef(const QColor& C)
+{
+    return TColor(std::uint32_t(C.red()) | (std::uint32_t(C.green()) << 8)
+                  | (std::uint32_t(C.blue()) << 16));
+}
+
+QMessageBox::StandardButton ToQt(TMsgResult R)
+{
+    switch (R) {
+    case TMsgResult::Ok: return QMessageBox::Ok;
+    case TMsgResult::Cancel: return QMessageBox::Cancel;
+    case TMsgResult::Yes: return QMessageBox::Yes;
+    case TMsgResult::No: return QMessageBox::No;
+    case TMsgResult::Retry: return QMessageBox::Retry;
+    case TMsgResult::Abort: return QMessageBox::Abort;
+    case TMsgResult::Ignore: return QMessageBox::Ignore;
+    case TMsgResult::None: break;
+    }
+    return QMessageBox::NoButton;
+}
+
+TMsgResult FromQt(QMessageBox::StandardButton B)
+{
+    switch (B) {
+    case QMessageBox::Ok: return TMsgResult::Ok;
+    case QMessageBox::Cancel: return TMsgResult::Cancel;
+    case QMessageBox::Yes: return TMsgResult::Yes;
+    case QMessageBox::No: return TMsgResult::No;
+    case QMessageBox::Retry: return TMsgResult::Retry;
+    case QMessageBox::Abort: return TMsgResult::Abort;
+    case QMessageBox::Ignore: return TMsgResult::Ignore;
+    default: return TMsgResult::None;
+    }
+}
+
+// The buttons of a set, in the order they appear.
+QList<TMsgResult> ButtonsOf(TMsgButtons Buttons)
+{
+    switch (Buttons) {
+    case TMsgButtons::Ok: return {TMsgResult::Ok};
+    case TMsgButtons::OkCancel: return {TMsgResult::Ok, TMsgResult::Cancel};
+    case TMsgButtons::YesNo: return {TMsgResult::Yes, TMsgResult::No};
+    case TMsgButtons::YesNoCancel: return {TMsgResult::Yes, TMsgResult::No, TMsgResult::Cancel};
+    case TMsgButtons::RetryCancel: return {TMsgResult::Retry, TMsgResult::Cancel};
+    case TMsgButtons::AbortRetryIgnore: return {TMsgResult::Abort, TMsgResult::Retry, TMsgResult::Ignore};
+    }
+    return {TMsgResult::Ok};
+}
+
+QMessageBox::Icon ToQt(TMsgIcon Icon)
+{
+    switch (Icon) {
+    case TMsgIcon::None: return QMessageBox::NoIcon;
+    case TMsgIcon::Information: return QMessageBox::Information;
+    case TMsgIcon::Warning: return QMessageBox::Warning;
+    case TMsgIcon::Error: return QMessageBox::Critical;
+    case TMsgIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString ConvertPatterns(const QString& Patterns)
+{
+    QStringList Out;
+    for (QString P : Patterns.split(u';', Qt::SkipEmptyParts)) {
+        P = P.trimmed();
+        if (P.isEmpty())
+            continue;
+        if (P == u"*.*")
+            P = QStringLiteral("*");
+        Out.append(P);
+    }
+    if (Out.isEmpty())
+        Out.append(QStringLiteral("*"));
+    return Out.join(u' ');
+}
+
+} // namespace
+
+TPrompts& Prompts()
+{
+    return Installed ? *Installed : QtPrompts();
+}
+
+TPrompts* SetPrompts(TPrompts* P)
+{
+    TPrompts* Previous = Installed;
+    Installed = P;
+    return Previous;
+}
+
+QString DialogFilter(const QString& PipeFilter)
+{
+    static const QRegularExpression TrailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    const QStringList Parts = PipeFilter.split(u'|');
+    QStringList Filters;
+    for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
+        QString Description = Parts[I];
+        Description.remove(TrailingPatterns);
+        Description = Description.trimmed();
+        const QString Patterns = ConvertPatterns(Parts[I + 1]);
+        Filters.append(Description.isEmpty() ? Patterns : Description + QStringLiteral(" (") + Patterns + u')');
+    }
+    return Filters.join(QStringLiteral(";;"));
+}
+
+TMsgResult TQtPrompts::MessageBox(QWidget* Parent, const QString& Text, const QString& Caption,
+                                  TMsgIcon Icon, TMsgButtons Buttons, TMsgResult Default)
+{
+    QMessageBox Box(Parent);
+    Box.setWindowTitle(Caption);
+    // Message texts often carry user data (names, paths): never rich text.
+    Box.setTextFormat(Qt::PlainText);
+    Box.setText(Text);
+    Box.setIcon(ToQt(Icon));
+    const QList<TMsgResult> Set = ButtonsOf(Buttons);
+    QMessageBox::StandardButtons QtButtons;
+    for (TMsgResult R : Set)
+        QtButtons |= ToQt(R);
+    Box.setStandardButtons(QtButtons);
+    const TMsgResult Def = Set.contains(Default) ? Default : Set.first();
+    Box.setDefaultButton(ToQt(Def));
+    Box.exec();
+    const TMsgResult Result = FromQt(Box.standardButton(Box.clickedButton()));
+    if (Result == TMsgResult::None && Set.contains(TMsgResult::Cancel))
+        return TMsgResult::Cancel;
+    return Result;
+}
+
+bool TQtPrompts::InputQuery(QWidget* Parent, const QString& Caption, const QString& Prompt,
+                            QString& Value)
+{
+    QInputDialog Dlg(Parent);
+    Dlg.setInputMode(QInputDialog::TextInput);
+    Dlg.setWindowTitle(Caption);
+    Dlg.setLabelText(Prompt);
+    Dlg.setTextValue(Value);
+    for (QLabel* L : Dlg.findChildren<QLabel*>())
+        L->setTextFormat(Qt::PlainText);
+    if (Dlg.exec() != QDialog::Accepted)
+        return false;
+    Value = Dlg.textValue();
+    return true;
+}
+
+QString TQtPrompts::OpenFileName(QWidget* Parent, const QString& Title, const QString& Dir,
+                                 const QString& Filter)
+{
+    return QFileDialog::getOpenFileName(Parent, Title, Dir, Filter);
+}
+
+QStringList TQtPrompts::OpenFileNames(QWidget* Parent, const QString& Title, const QString& Dir,
+                                      const QString& Filter)
+{
+    return QFileDialog::getOpenFileNames(Parent, Title, Dir, Filter);
+}
+
+QString TQtPrompts::SaveFileName(QWidget* Parent, const QString& Title, const QString& Dir,
+                                 const QString& Filter)
+{
+    return QFileDialog::getSaveFileName(Parent, Title, Dir, Filter);
+}
+
+QString TQtPrompts::BrowseForFolder(QWidget* Parent, const QString& Title, const QString& InitialDir)
+{
+    QString Folder = QFileDialog::getExistingDirectory(Parent, Title, InitialDir,
+                                                       QFileDialog::ShowDirsOnly);
+    while (Folder.size() > 1 && Folder.endsWith(u'/'))
+        Folder.chop(1);
+    return Folder;
+}
+
+bool TQtPrompts::ChooseFont(QWidget* Parent, QFont& Font)
+{
+    bool Ok = false;
+    const QFont Chosen = QFontDialog::getFont(&Ok, Font, Parent);
+    if (Ok)
+        Font = Chosen;
+    return Ok;
+}
+
+bool TQtPrompts::ChooseColor(QWidget* Parent, TColor& Color)
+{
+    const QColor Chosen = QColorDialog::getColor(ColorRefToQColor(Color), Parent);
+    if (!Chosen.isValid())
+        return false;
+    Color = QColorToColorRef(Chosen);
+    return true;
+}

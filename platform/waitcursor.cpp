@@ -1,0 +1,25 @@
+#include "platform/waitcursor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+TWaitCursor::TWaitCursor()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        m_Active = true;
+    }
+}
+
+TWaitCursor::~TWaitCursor()
+{
+    Restore();
+}
+
+void TWaitCursor::Restore()
+{
+    if (!m_Active)
+        return;
+    m_Active = false;
+    QGuiApplication::restoreOverrideCursor();
+}

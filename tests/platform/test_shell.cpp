@@ -1,0 +1,197 @@
+// The shell opener's checks, help pages, argument splitting and the
+// routing of ShellOpen, recorded by TRecordingShell.
+#include "platform/shell.h"
+
+#include "common/recordingshell.h"
+#include "common/testutil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ShellArguments, SplitLikeAStoredCommandLine)
+{
+    const struct {
+        const char* Text;
+        QStringList Expected;
+    } Cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"-a -b", {"-a", "-b"}},
+        {"  /open   \"C:/My Files/a.txt\"  ", {"/open", "C:/My Files/a.txt"}},
+        {"\"\"\"quoted\"\"\"", {"\"quoted\""}},
+        {"--name=\"a b\"c", {"--name=a bc"}},
+        {"$(rm -rf ~) `id` ; |", {"$(rm", "-rf", "~)", "`id`", ";", "|"}},
+        {"back\\slash C:\\dir\\", {"back\\slash", "C:\\dir\\"}},    // backslashes are no escapes
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(SplitArguments(QString::fromUtf8(C.Text)), C.Expected) << C.Text;
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    hvmtest::TempDir Dir;
+    TRecordingShell Rec;
+};
+
+TEST_F(ShellTest, OnlyWebAndMailAddressesAreOpened)
+{
+    const struct {
+        const char* Text;
+        bool Opened;
+    } Cases[] = {
+        {"http://example.org/", true},
+        {"HTTPS://example.org/a b?q=1", true},
+        {"  ftp://ftp.example.org/pub  ", true},
+        {"mailto:ann@example.org", true},
+        {"MailTo:ann%40example.org?subject=Hi", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"www.example.org", false},
+        {"/usr/bin/xterm", false},
+        {"https://", false},
+        {"steam://run/1", false},
+        {"", false},
+    };
+    for (const auto& C : Cases) {
+        Rec.Clear();
+        EXPECT_EQ(Rec.OpenUrl(QString::fromUtf8(C.Text)), C.Opened) << C.Text;
+        EXPECT_EQ(Rec.Calls().size(), C.Opened ? 1 : 0) << C.Text;
+        if (C.Opened) {
+            EXPECT_EQ(Rec.Last().Kind, TShellCallKind::Url);
+        }
+    }
+    Rec.Clear();
+    EXPECT_FALSE(Rec.OpenUrl(QUrl::fromLocalFile("/etc/passwd")));
+    EXPECT_TRUE(Rec.Calls().isEmpty());
+
+    // The desktop's answer is passed on.
+    Rec.SetUrlResult(false);
+    EXPECT_FALSE(Rec.OpenUrl(QStringLiteral("https://example.org")));
+    EXPECT_EQ(Rec.Calls().size(), 1);
+}
+
+TEST_F(ShellTest, DocumentsMustExist)
+{
+    ASSERT_TRUE(hvmtest::WriteAll(Dir.File("a b.txt"), "x"));
+    EXPECT_TRUE(Rec.OpenDocument(Dir.File("a b.txt")));
+    ASSERT_EQ(Rec.Calls().size(), 1);
+    EXPECT_EQ(Rec.Last().Kind, TShellCallKind::Local);
+    EXPECT_EQ(Rec.Last().Url, QUrl::fromLocalFile(Dir.File("a b.txt")));
+    EXPECT_TRUE(Rec.OpenDocument(Dir.Path()));    // folders too
+    EXPECT_EQ(Rec.Last().Url.toLocalFile(), Dir.Path());
+
+    Rec.Clear();
+    EXPECT_FALSE(Rec.OpenDocument(Dir.File("missing.txt")));
+    EXPECT_FALSE(Rec.OpenDocument(QString()));
+    EXPECT_TRUE(Rec.Calls().isEmpty());
+
+    Rec.SetLocalResult(false);
+    EXPECT_FALSE(Rec.OpenDocument(Dir.File("a b.txt")));
+}
+
+TEST_F(ShellTest, ProgramsGetAnArgumentList)
+{
+    EXPECT_TRUE(Rec.StartProgram("/usr/bin/prog", {"--HVM_RESTART", "a b"}, "/tmp"));
+    ASSERT_EQ(Rec.Calls().size(), 1);
+    EXPECT_EQ(Rec.Last().Kind, TShellCallKind::Program);
+    EXPECT_EQ(Rec.Last().Program, "/usr/bin/prog");
+    EXPECT_EQ(Rec.Last().Arguments, QStringList({"--HVM_RESTART", "a b"}));
+    EXPECT_EQ(Rec.Last().WorkingDir, "/tmp");
+    EXPECT_FALSE(Rec.StartProgram("  ", {}, QString()));
+    EXPECT_EQ(Rec.Calls().size(), 1);
+    Rec.SetProgramResult(false);
+    EXPECT_FALSE(Rec.StartProgram("/usr/bin/prog", {}, QString()));
+}
+
+TEST_F(ShellTest, HelpPages)
+{
+    Rec.SetHelpFolder(Dir.Path());
+    EXPECT_EQ(Rec.HelpFolder(), Dir.Path() + "/");
+    EXPECT_FALSE(Rec.OpenHelpPage("install.html"));    // not there: callers show their message
+    ASSERT_TRUE(hvmtest::WriteAll(Dir.File("install.html"), "<html></html>"));
+    ASSERT_TRUE(hvmtest::WriteAll(Dir.File("settings.html"), "<html></html>"));
+    ASSERT_TRUE(hvmtest::WriteAll(Dir.Path() + "/../outside.html", "<html></html>"));
+
+    EXPECT_TRUE(Rec.OpenHelpPage("install.html"));
+    EXPECT_EQ(Rec.Last().Kind, TShellCallKind::Local);
+    EXPECT_EQ(Rec.Last().Url, QUrl::fromLocalFile(Dir.File("install.html")));
+
+    EXPECT_TRUE(Rec.OpenHelpPage("settings.html#paths"));
+    EXPECT_EQ(Rec.Last().Url.toLocalFile(), Dir.File("settings.html"));
+    EXPECT_EQ(Rec.Last().Url.fragment(), "paths");
+    EXPECT_TRUE(Rec.OpenHelpPage("settings.html#"));    // no page selected: no anchor
+    EXPECT_FALSE(Rec.Last().Url.hasFragment());
+
+    Rec.Clear();
+    for (const char* Bad : {"../outside.html", "sub/install.html", "", "#x", ".."})
+        EXPECT_FALSE(Rec.OpenHelpPage(Bad)) << Bad;
+    EXPECT_TRUE(Rec.Calls().isEmpty());
+    QFile::remove(Dir.Path() + "/../outside.html");
+
+    // Without a folder of its own the opener looks beside the program.
+    TRecordingShell Default;
+    EXPECT_EQ(Default.HelpFolder(), QCoreApplication::applicationDirPath() + "/help/");
+}
+
+TEST_F(ShellTest, ShellOpenRoutesByKind)
+{
+    TShellInstaller Use(Rec);
+    ASSERT_EQ(&Shell(), &Rec);
+
+    const QString Script = Dir.File("tool.sh");
+    ASSERT_TRUE(hvmtest::WriteAll(Script, "#!/bin/sh\necho hi\n"));
+    QFile::setPermissions(Script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A data file with the execute bit set (as on FAT drives) is still a document.
+    const QString Data = Dir.File("notes.txt");
+    ASSERT_TRUE(hvmtest::WriteAll(Data, "just text\n"));
+    QFile::setPermissions(Data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_TRUE(ShellOpen(Script, {"-v", "x y"}));
+    ASSERT_EQ(Rec.Calls().size(), 1);
+    EXPECT_EQ(Rec.Last().Kind, TShellCallKind::Program);
+    EXPECT_EQ(Rec.Last().Program, Script);
+    EXPECT_EQ(Rec.Last().Arguments, QStringList({"-v", "x y"}));
+    EXPECT_EQ(Rec.Last().WorkingDir, Dir.Path());
+
+    EXPECT_TRUE(ShellOpen(Script, {}, "/tmp"));
+    EXPECT_EQ(Rec.Last().WorkingDir, "/tmp");
+
+    EXPECT_TRUE(ShellOpen(Data, {"ignored"}));
+    EXPECT_EQ(Rec.Last().Kind, TShellCallKind::Local);
+    EXPECT_EQ(Rec.Last().Url, QUrl::fromLocalFile(Data));
+
+    EXPECT_TRUE(ShellOpen("mailto:ann@example.org"));
+    EXPECT_EQ(Rec.Last().Kind, TShellCallKind::Url);
+    EXPECT_TRUE(ShellOpen("https://example.org/x"));
+    EXPECT_EQ(Rec.Last().Url, QUrl("https://example.org/x"));
+
+    Rec.Clear();
+    EXPECT_FALSE(ShellOpen(Dir.File("missing")));
+    EXPECT_FALSE(ShellOpen("file:///etc/passwd"));
+    EXPECT_FALSE(ShellOpen(""));
+    EXPECT_TRUE(Rec.Calls().isEmpty());
+}
+
+TEST(ShellInstall, InstallerRestoresThePreviousOpener)
+{
+    TShellOpener* const Desktop = &Shell();
+    {
+        TRecordingShell A;
+        TShellInstaller UseA(A);
+        {
+            TRecordingShell B;
+            TShellInstaller UseB(B);
+            EXPECT_EQ(&Shell(), &B);
+        }
+        EXPECT_EQ(&Shell(), &A);
+    }
+    EXPECT_EQ(&Shell(), Desktop);
+    EXPECT_NE(dynamic_cast<TDesktopShell*>(&Shell()), nullptr);
+}
+
+} // namespace
