@@ -121,14 +121,17 @@ TNavItem* AddNavNode(QTreeWidgetItem* Parent, const QString& Text, int Image, in
     return Node;
 }
 
-TNavItem* AddNavRoot(QTreeWidget* Tree, TNavBranch Branch, const QString& Text, int Image)
+TNavItem* AddNavRoot(QTreeWidget* Tree, TNavBranch Branch, const QString& Text, int Image, int Index)
 {
     auto* Node = new TNavItem;
     Node->setText(0, Text);
     Node->setFlags((Node->flags() | Qt::ItemIsDropEnabled) & ~(Qt::ItemIsEditable | Qt::ItemIsDragEnabled));
     Node->setData(0, NavBranchRole, int(Branch));
     SetNavImages(Node, Image, Image);
-    Tree->addTopLevelItem(Node);
+    if (Index < 0 || Index > Tree->topLevelItemCount())
+        Tree->addTopLevelItem(Node);
+    else
+        Tree->insertTopLevelItem(Index, Node);
     SetTreeNodeBold(Node, true);
     return Node;
 }

@@ -63,6 +63,8 @@ public:
     std::function<bool(QTreeWidgetItem* Dragged, QTreeWidgetItem* Target)> CanDrop;
     std::function<void(QTreeWidgetItem* Dragged, QTreeWidgetItem* Target)> Drop;
 
+    QTreeWidgetItem* ItemFromIndex(const QModelIndex& Index) const { return itemFromIndex(Index); }
+
 protected:
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dragMoveEvent(QDragMoveEvent* Event) override;
@@ -79,11 +81,12 @@ public:
     bool operator<(const QTreeWidgetItem& Other) const override;
 };
 
-// Adds a node at the end of Parent's children (Parent null: at the end of
-// the top level of Tree) with its images. Its text is editable unless it is
-// a root.
+// Adds a node at the end of Parent's children with its images; its text
+// can be edited in place.
 TNavItem* AddNavNode(QTreeWidgetItem* Parent, const QString& Text, int Image, int SelectedImage);
-TNavItem* AddNavRoot(QTreeWidget* Tree, TNavBranch Branch, const QString& Text, int Image);
+// Adds the root of a branch to the top level of Tree, at Index or at the
+// end, in bold; a root cannot be renamed or dragged.
+TNavItem* AddNavRoot(QTreeWidget* Tree, TNavBranch Branch, const QString& Text, int Image, int Index = -1);
 
 // The images of a node (shown in its icon: the selected image while it is
 // selected).
