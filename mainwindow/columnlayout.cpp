@@ -101,9 +101,13 @@ void RestoreColumnLayout(QTreeWidget* List, const QString& Layout, int Count)
         const int From = Header->visualIndex(Logical);
         if (From != v)
             Header->moveSection(From, v);
-        if (Header->sectionResizeMode(Logical) != QHeaderView::Stretch
-            && Header->sectionSize(Logical) != Target[size_t(v)].Width)
-            Header->resizeSection(Logical, Target[size_t(v)].Width);
+        const int Width = Target[size_t(v)].Width;
+        // Stored layouts narrow columns to a pixel or two to hide them (the
+        // id columns); the header must allow that.
+        if (Width < Header->minimumSectionSize())
+            Header->setMinimumSectionSize(Width);
+        if (Header->sectionResizeMode(Logical) != QHeaderView::Stretch && Header->sectionSize(Logical) != Width)
+            Header->resizeSection(Logical, Width);
     }
     List->setUpdatesEnabled(Updates);
 }

@@ -1367,7 +1367,8 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
 void TfrmMain::SaveWindowState()
 {
     const Qt::WindowStates State = windowState();
-    Settings.WindowState = (State & Qt::WindowMaximized) ? 1 : 0;
+    // Minimized counts as not maximized, whatever state it came from.
+    Settings.WindowState = (State & Qt::WindowMaximized) && !(State & Qt::WindowMinimized) ? 1 : 0;
     if (!(State & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) && isVisible()) {
         Settings.FormTop = y();
         Settings.FormLeft = x();

@@ -65,6 +65,11 @@ TEST(ColumnLayout, ListRoundTripKeepsTagsWithMovedColumns)
     EXPECT_EQ(List.columnWidth(0), 120);
     EXPECT_EQ(StoreColumnLayout(&List, 4), QStringLiteral("3=40|1=90|0=120|2=60|"));
 
+    // Hidden columns of a pixel stay a pixel wide.
+    RestoreColumnLayout(&List, QStringLiteral("2=1|"), 4);
+    EXPECT_EQ(List.columnWidth(2), 1);
+    RestoreColumnLayout(&List, QStringLiteral("3=40|1=90|0=120|2=60|"), 4);
+
     // A second restore starts from the moved columns.
     RestoreColumnLayout(&List, QStringLiteral("0=50|"), 4);
     EXPECT_EQ(StoreColumnLayout(&List, 4), QStringLiteral("0=50|3=40|1=90|2=60|"));
