@@ -61,6 +61,8 @@ void TNavTree::dragEnterEvent(QDragEnterEvent* Event)
 
 void TNavTree::dragMoveEvent(QDragMoveEvent* Event)
 {
+    // The base class scrolls and draws the indicator; the rules decide.
+    QTreeWidget::dragMoveEvent(Event);
     QTreeWidgetItem* Dragged = currentItem();
     QTreeWidgetItem* Target = DropTarget(Event->position().toPoint());
     if (Event->source() == this && CanDrop && CanDrop(Dragged, Target))
