@@ -22,6 +22,7 @@
 #include "platform/waitcursor.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -35,6 +36,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSessionManager>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -46,6 +48,8 @@
 #include <QToolBar>
 #include <QValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TfrmMain* frmMain = nullptr;
 QString ProductWebsiteUrl;
@@ -193,6 +197,22 @@ bool IsPartOfOtherControl(const QWidget* W)
 QTreeWidget* FindList(QWidget* Window, const char* Name)
 {
     return Window->findChild<QTreeWidget*>(QLatin1String(Name));
+}
+
+// Selects Index when it names an entry, else the first entry.
+void SelectStoredIndex(QComboBox* Combo, int Index)
+{
+    Combo->setCurrentIndex(Index >= 0 && Index < Combo->count() ? Index : (Combo->count() > 0 ? 0 : -1));
+}
+
+// The texts in the alphabetical order of a sorted selection box (letter
+// case ignored, the locale's order).
+QStringList SortedTexts(QStringList Texts)
+{
+    std::stable_sort(Texts.begin(), Texts.end(), [](const QString& A, const QString& B) {
+        return QString::localeAwareCompare(A.toLower(), B.toLower()) < 0;
+    });
+    return Texts;
 }
 
 } // namespace
@@ -733,10 +753,83 @@ void TfrmMain::ApplyLanguage()
         }
     }
 
+    ApplySelectionBoxTexts();
     for (const auto& M : m_Modules)
         M->ApplyLanguage(*this);
     UpdateStateMenuCaptions();
     LoadSpecialChars(Settings.ProgramDir);
+}
+
+// The selection boxes whose entries are texts, on the pages that have them.
+// Filling them is no user choice: their change handlers do not run.
+void TfrmMain::ApplySelectionBoxTexts()
+{
+    auto Box = [this](const char* Name) { return findChild<QComboBox*>(QLatin1String(Name)); };
+
+    if (QComboBox* C = Box("cmbPrjOvrProjectsSearchField")) {
+        const QSignalBlocker Block(C);
+        C->clear();
+        C->addItem(Lang("Main|cmbPrjOvrProjectsSearchFieldAll", "Textfelder"));
+        C->setCurrentIndex(0);
+    }
+
+    if (QComboBox* C = Box("cbChangelogFormat")) {
+        const QSignalBlocker Block(C);
+        const QString Wanted =
+            Settings.Changelog.DefaultFormat.isEmpty() ? Settings.Changelog.RecentFormat : Settings.Changelog.DefaultFormat;
+        C->setCurrentIndex(-1);
+        for (int i = 0; i < C->count(); ++i) {
+            if (C->itemText(i).compare(Wanted, Qt::CaseInsensitive) == 0) {
+                C->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
+    if (QComboBox* C = Box("cbChangelogState")) {
+        const QSignalBlocker Block(C);
+        C->clear();
+        C->addItem(Lang("Main|cbChangelogStateAll", "Alle"));
+        for (int i = 1; i <= 9; ++i)
+            C->addItem(StateCaption(Settings.ToDo.StateUse, i, Settings.ToDo.StateStrings[size_t(i)]));
+        C->setCurrentIndex(Settings.Changelog.RecentState >= 0 && Settings.Changelog.RecentState < C->count()
+                               ? Settings.Changelog.RecentState
+                               : -1);
+    }
+
+    if (QComboBox* C = Box("cmbPersonsSearchField")) {
+        const QSignalBlocker Block(C);
+        C->clear();
+        C->addItem(Lang("Main|cmbPersonsSearchFieldName", "Name"));
+        C->insertItem(0, Lang("Main|cmbPersonsSearchFieldAll", "Textfelder"));
+        SelectStoredIndex(C, Settings.Persons.LastSearchField);
+    }
+
+    if (QComboBox* C = Box("cmbCustomersSearchField")) {
+        const QSignalBlocker Block(C);
+        C->clear();
+        // The two whole-record entries first, then the fields in the
+        // alphabetical order of their texts in the current language.
+        C->addItems(SortedTexts({
+            Lang("Main|cmbCustomersSearchFieldCustRegName", "Kundenname"),
+            Lang("Main|cmbCustomersSearchFieldCustFirmDept", "Firma / Abteilung"),
+            Lang("Main|cmbCustomersSearchFieldCustContactName", "Kontaktperson"),
+            Lang("Main|cmbCustomersSearchFieldCustNo", "Kundennummer"),
+            Lang("Main|cmbCustomersSearchFieldLicKey", "Lizenzschlüssel"),
+            Lang("Main|cmbCustomersSearchFieldLicNo", "Lizenznummer"),
+        }));
+        C->insertItem(0, Lang("Main|cmbCustomersSearchFieldCust", "Nur Kundendaten"));
+        C->insertItem(1, Lang("Main|cmbCustomersSearchFieldCustLic", "Kunden- und Lizenzdaten"));
+        SelectStoredIndex(C, Settings.Customers.LastSearchField);
+    }
+
+    if (QComboBox* C = Box("cmbCustomersLicFilter")) {
+        const QSignalBlocker Block(C);
+        C->clear();
+        C->addItems({Lang("Main|cmbCustomersLicFilterAll", "Alle"), Lang("Main|cmbCustomersLicFilterValid", "Gültige"),
+                     Lang("Main|cmbCustomersLicFilterNone", "Keine"),
+                     Lang("Main|cmbCustomersLicFilterInvalid", "Ungültige")});
+        SelectStoredIndex(C, Settings.Customers.LicenseFilter);
+    }
 }
 
 void TfrmMain::SetStatusText(int Panel, const QString& Text)

@@ -199,6 +199,7 @@ private:
     void BuildMenus();
     void BuildStateMenus();
     void UpdateStateMenuCaptions();
+    void ApplySelectionBoxTexts();
     void FormShow();
     void FormDestroy();
     void SaveWindowState();

@@ -4,6 +4,7 @@
 // the Help menu.
 #include "formmain_fixture.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -435,4 +436,62 @@ TEST_F(MainWindow, CtrlF11UndoesInPlainEditsOnly)
     EXPECT_EQ(Memo->toPlainText(), "x");
     SendKey(Memo, Qt::Key_F11, Qt::ControlModifier);
     EXPECT_EQ(Memo->toPlainText(), "");
+}
+
+TEST_F(MainWindow, SelectionBoxesOfThePagesTakeTheirTexts)
+{
+    auto Module = std::make_unique<TTestModule>();
+    int Changes = 0;
+    Module->OnCreate = [&Changes](TfrmMain& M) {
+        for (const char* Name : {"cmbPrjOvrProjectsSearchField", "cbChangelogFormat", "cbChangelogState",
+                                 "cmbPersonsSearchField", "cmbCustomersSearchField", "cmbCustomersLicFilter"}) {
+            auto* C = new QComboBox(M.pnlCustomers);
+            C->setObjectName(Name);
+            M.pnlCustomers->layout()->addWidget(C);
+            if (C->objectName() == "cbChangelogFormat")
+                C->addItems({"HTML", "Text"});
+            QObject::connect(C, &QComboBox::currentIndexChanged, [&Changes] { ++Changes; });
+        }
+    };
+    TfrmMain& W = Open(std::move(Module));
+    auto Items = [&W](const char* Name) {
+        QStringList L;
+        auto* C = W.findChild<QComboBox*>(Name);
+        for (int i = 0; i < C->count(); ++i)
+            L << C->itemText(i);
+        return L;
+    };
+    auto Index = [&W](const char* Name) { return W.findChild<QComboBox*>(Name)->currentIndex(); };
+
+    EXPECT_EQ(Items("cmbPrjOvrProjectsSearchField"), QStringList({"Textfelder"}));
+    EXPECT_EQ(Items("cmbPersonsSearchField"), QStringList({"Textfelder", "Name"}));
+    EXPECT_EQ(Items("cmbCustomersSearchField"),
+              QStringList({"Nur Kundendaten", "Kunden- und Lizenzdaten", "Firma / Abteilung", "Kontaktperson",
+                           "Kundenname", "Kundennummer", "Lizenznummer", QString::fromUtf8("Lizenzschlüssel")}));
+    EXPECT_EQ(Items("cmbCustomersLicFilter"),
+              QStringList({"Alle", QString::fromUtf8("Gültige"), "Keine", QString::fromUtf8("Ungültige")}));
+    const QStringList States = Items("cbChangelogState");
+    ASSERT_EQ(States.size(), 10);
+    EXPECT_EQ(States[0], "Alle");
+    EXPECT_EQ(States[3], Settings.ToDo.StateStrings[3]);
+    EXPECT_EQ(Index("cbChangelogState"), 8);
+    EXPECT_EQ(Changes, 0);
+
+    // Stored choices: an index outside the entries selects the first; a
+    // default format that no longer exists selects nothing.
+    Settings.Customers.LastSearchField = 7;
+    Settings.Customers.LicenseFilter = 9;
+    Settings.Persons.LastSearchField = 1;
+    Settings.Changelog.RecentFormat = "text";
+    W.ApplyLanguage();
+    EXPECT_EQ(Index("cmbCustomersSearchField"), 7);
+    EXPECT_EQ(Index("cmbCustomersLicFilter"), 0);
+    EXPECT_EQ(Index("cmbPersonsSearchField"), 1);
+    EXPECT_EQ(Index("cbChangelogFormat"), 1);
+    Settings.Changelog.DefaultFormat = "Gone";
+    W.ApplyLanguage();
+    EXPECT_EQ(Index("cbChangelogFormat"), -1);
+    Settings.Customers.LastSearchField = 8;
+    W.ApplyLanguage();
+    EXPECT_EQ(Index("cmbCustomersSearchField"), 0);
 }
