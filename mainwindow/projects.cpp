@@ -1,10 +1,9 @@
 #include "mainwindow/projects.h"
 
 #include "core/language.h"
+#include "mainwindow/attachedfiles.h"
 #include "core/sqlitedb.h"
 
-#include <QFile>
-#include <QSet>
 
 TProject CurrentProject;
 
@@ -150,22 +149,8 @@ QStringList ProjectNames(TSQLiteDatabase& Db)
     return Names;
 }
 
-bool IsBareFileName(const QString& Name)
-{
-    return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..")
-           && !Name.contains(QLatin1Char('/')) && !Name.contains(QLatin1Char('\\'))
-           && !Name.contains(QChar(0));
-}
-
 bool DeleteProjectByName(TSQLiteDatabase& Db, const QString& Name, const QString& AttachmentsDir)
 {
-    // The attached files of the project (1), its versions (2) and its
-    // to-dos (3).
-    static const QString OwnedFiles = QStringLiteral(
-        "(tableid = 1 AND tablerowid = ?1)"
-        " OR (tableid = 2 AND tablerowid IN (SELECT id FROM versions WHERE projectid = ?1))"
-        " OR (tableid = 3 AND tablerowid IN (SELECT id FROM todo WHERE projectid = ?1))");
-
     QStringList Copies;
     try {
         Db.ExecSQL(QStringLiteral("BEGIN IMMEDIATE TRANSACTION;"));
@@ -176,15 +161,22 @@ bool DeleteProjectByName(TSQLiteDatabase& Db, const QString& Name, const QString
         const auto Ids = Db.GetTable(QStringLiteral("SELECT id FROM projects WHERE name = ?;"), {Name});
         for (; !Ids->Eof(); Ids->Next()) {
             const qint64 Id = Ids->FieldAsInteger(0);
-            const auto Files = Db.GetTable(QStringLiteral("SELECT attachment FROM files WHERE ") + OwnedFiles
-                                               + QLatin1Char(';'),
-                                           {Id});
-            for (; !Files->Eof(); Files->Next()) {
-                const QString Attachment = Files->FieldAsString(0);
-                if (!Attachment.isEmpty())
-                    Copies << Attachment;
+            // The attached files of the project, of its versions and of its
+            // to-dos; their copies are removed after the commit.
+            auto DeleteFilesOf = [&](int TableId, qint64 RowId) {
+                QStringList Paths;
+                if (!DeleteAttachedFileRows(Db, TableId, RowId, AttachmentsDir, Paths))
+                    throw ESQLiteException(QStringLiteral("DeleteAttachedFileRows"));
+                Copies += Paths;
+            };
+            DeleteFilesOf(foProject, Id);
+            for (auto [Table, Owner] : {std::pair{"versions", foVersion}, std::pair{"todo", foToDo}}) {
+                const auto Rows = Db.GetTable(QStringLiteral("SELECT id FROM %1 WHERE projectid = ?;")
+                                                  .arg(QLatin1String(Table)),
+                                              {Id});
+                for (; !Rows->Eof(); Rows->Next())
+                    DeleteFilesOf(Owner, Rows->FieldAsInteger(0));
             }
-            Db.ExecSQL(QStringLiteral("DELETE FROM files WHERE ") + OwnedFiles + QLatin1Char(';'), {Id});
             Db.ExecSQL(QStringLiteral("DELETE FROM persrole WHERE projectid = ?;"), {Id});
             Db.ExecSQL(QStringLiteral("DELETE FROM versions WHERE projectid = ?;"), {Id});
             Db.ExecSQL(QStringLiteral("DELETE FROM todo WHERE projectid = ?;"), {Id});
@@ -200,20 +192,22 @@ bool DeleteProjectByName(TSQLiteDatabase& Db, const QString& Name, const QString
     }
 
     // The rows are gone; now their copies. A copy that another row still
-    // names stays, and names from the database never leave the folder.
-    QSet<QString> Done;
-    for (const QString& Copy : std::as_const(Copies)) {
-        if (Done.contains(Copy) || !IsBareFileName(Copy))
+    // names stays.
+    QStringList Remove;
+    for (const QString& Path : std::as_const(Copies)) {
+        if (Remove.contains(Path))
             continue;
-        Done.insert(Copy);
         try {
-            if (Db.GetTable(QStringLiteral("SELECT id FROM files WHERE attachment = ?;"), {Copy})->RowCount() > 0)
+            if (Db.GetTable(QStringLiteral("SELECT id FROM files WHERE attachment = ?;"), {FileNamePart(Path)})
+                    ->RowCount()
+                > 0)
                 continue;
         } catch (const ESQLiteException&) {
             continue;
         }
-        QFile::remove(AttachmentsDir + Copy);
+        Remove << Path;
     }
+    RemoveAttachmentCopies(Remove);
     return true;
 }
 

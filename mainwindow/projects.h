@@ -100,10 +100,6 @@ QStringList ProjectNames(TSQLiteDatabase& Db);
 // when the transaction failed (nothing was changed then).
 bool DeleteProjectByName(TSQLiteDatabase& Db, const QString& Name, const QString& AttachmentsDir);
 
-// Whether Name can be a file name inside a folder: not empty, not "." or
-// "..", and without "/", "\" or NUL.
-bool IsBareFileName(const QString& Name);
-
 // The projects whose stopwatch runs ("worktimestart > 1"), sorted by name:
 // at most the first ten names, each followed by CR LF, and "...\r\n" after
 // them when there are more. Returns the total number of such projects; a
