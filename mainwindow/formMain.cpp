@@ -12,6 +12,7 @@
 #include "mainwindow/columnlayout.h"
 #include "mainwindow/mainimages.h"
 #include "mainwindow/mainmodule.h"
+#include "mainwindow/navtree.h"
 #include "mainwindow/maintexts.h"
 #include "mainwindow/termination.h"
 #include "platform/color.h"

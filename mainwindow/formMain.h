@@ -11,7 +11,7 @@
 // first show runs FormShow. Closing runs FormCloseQuery, the destructor
 // FormDestroy.
 
-#include "mainwindow/navtree.h"
+#include "mainwindow/navtypes.h"
 #include "mainwindow/projects.h"
 
 #include <QMainWindow>
@@ -31,6 +31,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TMainModule;
+class TNavTree;
 class TTerminationNotifier;
 
 class TfrmMain : public QMainWindow {

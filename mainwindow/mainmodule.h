@@ -17,7 +17,7 @@
 // lvPrjOvrProjects, lvSrcFiles, cbNotes). A list that does not exist keeps
 // its stored layout string untouched.
 
-#include "mainwindow/navtree.h"
+#include "mainwindow/navtypes.h"
 
 #include <QString>
 
@@ -64,7 +64,10 @@ public:
 
     // ---- navigation ---------------------------------------------------
     // Fill the module's root with its children (the root node exists with
-    // its text and image). At the first show and in RefreshAllViews.
+    // its text and image). At the first show and in RefreshAllViews. Nodes
+    // are made with AddNavNode (mainwindow/navtree.h), so they carry their
+    // images and sort by the tree's rule; a node's record id goes into
+    // NavDataRole.
     virtual void BuildNavRoot(TfrmMain&, QTreeWidgetItem* /*Root*/) {}
     // Before the navigation selection changes and when the window closes:
     // save the module's modified record (the snippet). The result does not
