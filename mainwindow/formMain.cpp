@@ -1452,10 +1452,15 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
         showMinimized();
         return;
     }
-    if (FormCloseQuery())
-        Event->accept();
-    else
+    if (!FormCloseQuery()) {
         Event->ignore();
+        return;
+    }
+    Event->accept();
+    // Closed from the notification area: no window is left to close last.
+    QApplication::setQuitOnLastWindowClosed(true);
+    if (!isVisible())
+        QCoreApplication::quit();
 }
 
 void TfrmMain::SaveWindowState()
@@ -1567,6 +1572,9 @@ void TfrmMain::AppEventMinimize()
     // Without a notification area the window could not come back.
     if (Settings.MinToSysTray && QSystemTrayIcon::isSystemTrayAvailable() && TrayIcon) {
         TrayIcon->show();
+        // While only the icon shows, closing some other window (a message
+        // box) must not end the program.
+        QApplication::setQuitOnLastWindowClosed(false);
         QTimer::singleShot(0, this, &QWidget::hide);
     }
 }
@@ -1575,6 +1583,7 @@ void TfrmMain::AppEventRestore()
 {
     if (Settings.MinToSysTray && TrayIcon)
         TrayIcon->hide();
+    QApplication::setQuitOnLastWindowClosed(true);
     Settings.Minimized = false;
     if (!isVisible())
         show();
