@@ -64,11 +64,6 @@ QString Lang(const char* Key, const char* Default)
     return GetLangText(QLatin1String(Key), QString::fromUtf8(Default));
 }
 
-QString MainText(const QString& Name, const char* Default)
-{
-    return GetLangText(QStringLiteral("Main|") + Name, QString::fromUtf8(Default));
-}
-
 void ShowWriteError(QWidget* Parent)
 {
     Prompts().MessageBox(Parent, Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
@@ -198,22 +193,6 @@ bool IsPartOfOtherControl(const QWidget* W)
 QTreeWidget* FindList(QWidget* Window, const char* Name)
 {
     return Window->findChild<QTreeWidget*>(QLatin1String(Name));
-}
-
-// Selects Index when it names an entry, else the first entry.
-void SelectStoredIndex(QComboBox* Combo, int Index)
-{
-    Combo->setCurrentIndex(Index >= 0 && Index < Combo->count() ? Index : (Combo->count() > 0 ? 0 : -1));
-}
-
-// The texts in the alphabetical order of a sorted selection box (letter
-// case ignored, the locale's order).
-QStringList SortedTexts(QStringList Texts)
-{
-    std::stable_sort(Texts.begin(), Texts.end(), [](const QString& A, const QString& B) {
-        return QString::localeAwareCompare(A.toLower(), B.toLower()) < 0;
-    });
-    return Texts;
 }
 
 } // namespace
@@ -683,63 +662,26 @@ void TfrmMain::ApplyLanguage()
     SortMarkerAsc = Lang("General|colSortAsc", "°");
     SortMarkerDesc = Lang("General|colSortDesc", "^");
 
-    struct TCaption {
-        QMenu* Menu;
-        QAction* Action;
-        const char* Default;
-    };
-    const TCaption Menus[] = {
-        {mnuFile, nullptr, "&Datei"},
-        {nullptr, mnuFileNewPrj, "Neues &Projekt erstellen"},
-        {nullptr, mnuFileNewSnippet, "Neuen &Code-Snippet erstellen"},
-        {nullptr, mnuFileSrcSearch, "Code-Snippets &suchen..."},
-        {nullptr, mnuFileExit, "&Beenden"},
-        {mnuPlugins, nullptr, "P&lugins"},
-        {mnuExtras, nullptr, "&Extras"},
-        {nullptr, mnuExtrasSettings, "&Einstellungen..."},
-        {nullptr, mnuExtrasPlugins, "&Plugins verwalten..."},
-        {mnuHelp, nullptr, "&Hilfe"},
-        {nullptr, mnuHelpHelp, "&Hilfe anzeigen"},
-        {nullptr, mnuHelpWebsite, "&Webseite besuchen"},
-        {nullptr, mnuHelpEMail, "&E-Mail an den Autor"},
-        {nullptr, pmnuNavNewFolder, "Neuen &Ordner erstellen"},
-        {nullptr, pmnuNavRename, "&Umbenennen"},
-        {nullptr, pmnuNavDelete, "&Löschen"},
-        {nullptr, pmnuTrayShow, "&Anzeigen"},
-        {nullptr, pmnuTrayExit, "&Beenden"},
-    };
-    for (const TCaption& C : Menus) {
-        if (C.Menu)
-            C.Menu->setTitle(MainText(C.Menu->objectName(), C.Default));
-        else
-            C.Action->setText(MainText(C.Action->objectName(), C.Default));
+    // The window's own menus, items, tool buttons (their text is the
+    // hint) and tab sheets.
+    for (QMenu* Menu : findChildren<QMenu*>()) {
+        const QString Text = MainControlText(Menu->objectName(), m_AppTitle);
+        if (!Text.isEmpty())
+            Menu->setTitle(Text);
     }
-    mnuHelpDonate->setText(
-        GetLangText(QStringLiteral("Main|mnuHelpDonate"), QStringLiteral("%s1% &unterstützen"), {m_AppTitle}));
-    mnuHelpInfo->setText(GetLangText(QStringLiteral("Main|mnuHelpInfo"), QStringLiteral("Ü&ber %s1%"), {m_AppTitle}));
+    for (QAction* Action : findChildren<QAction*>()) {
+        const QString Text = MainControlText(Action->objectName(), m_AppTitle);
+        if (Text.isEmpty())
+            continue;
+        Action->setText(Text);
+        Action->setToolTip(Text);
+    }
+    for (int i = 0; i < pcProject->count(); ++i) {
+        const QString Text = MainControlText(pcProject->widget(i)->objectName(), m_AppTitle);
+        if (!Text.isEmpty())
+            pcProject->setTabText(i, Text);
+    }
     pmnuNavNew->setText(Lang("Main|pmnuNavNewPrj", "&Neues Projekt erstellen"));
-
-    // Tool buttons show their text as hint.
-    const std::pair<QAction*, const char*> Tools[] = {
-        {tbMainNewProject, "Neues Projekt erstellen"},
-        {tbMainNewSnippet, "Neuen Code-Snippet erstellen"},
-        {tbSrcSearch, "Code-Snippets suchen"},
-        {tbMainSettings, "Einstellungen"},
-        {tbMainHelp, "Hilfe"},
-    };
-    for (const auto& [Tool, Default] : Tools) {
-        Tool->setText(MainText(Tool->objectName(), Default));
-        Tool->setToolTip(Tool->text());
-    }
-    tbMainInfo->setText(GetLangText(QStringLiteral("Main|tbMainInfo"), QStringLiteral("Über %s1%"), {m_AppTitle}));
-    tbMainInfo->setToolTip(tbMainInfo->text());
-
-    const std::pair<QWidget*, const char*> Tabs[] = {
-        {tabProduct, "Produkt"}, {tabProject, "Projekt"}, {tabVersions, "Versionen"},
-        {tabToDo, "ToDo-Liste"}, {tabNotes, "Notizen"},   {tabChangelog, "Changelog"},
-    };
-    for (const auto& [Tab, Default] : Tabs)
-        pcProject->setTabText(pcProject->indexOf(Tab), MainText(Tab->objectName(), Default));
 
     // Column titles of every list there is, by the columns' tags.
     for (const TListLayout& L : ListLayouts) {
@@ -789,47 +731,28 @@ void TfrmMain::ApplySelectionBoxTexts()
     if (QComboBox* C = Box("cbChangelogState")) {
         const QSignalBlocker Block(C);
         C->clear();
-        C->addItem(Lang("Main|cbChangelogStateAll", "Alle"));
-        for (int i = 1; i <= 9; ++i)
-            C->addItem(StateCaption(Settings.ToDo.StateUse, i, Settings.ToDo.StateStrings[size_t(i)]));
+        C->addItems(ChangelogStateTexts(Settings.ToDo.StateUse, Settings.ToDo.StateStrings));
         C->setCurrentIndex(Settings.Changelog.RecentState >= 0 && Settings.Changelog.RecentState < C->count()
                                ? Settings.Changelog.RecentState
                                : -1);
     }
-
     if (QComboBox* C = Box("cmbPersonsSearchField")) {
         const QSignalBlocker Block(C);
         C->clear();
-        C->addItem(Lang("Main|cmbPersonsSearchFieldName", "Name"));
-        C->insertItem(0, Lang("Main|cmbPersonsSearchFieldAll", "Textfelder"));
-        SelectStoredIndex(C, Settings.Persons.LastSearchField);
+        C->addItems(PersonsSearchFieldTexts());
+        C->setCurrentIndex(StoredIndexOrFirst(Settings.Persons.LastSearchField, C->count()));
     }
-
     if (QComboBox* C = Box("cmbCustomersSearchField")) {
         const QSignalBlocker Block(C);
         C->clear();
-        // The two whole-record entries first, then the fields in the
-        // alphabetical order of their texts in the current language.
-        C->addItems(SortedTexts({
-            Lang("Main|cmbCustomersSearchFieldCustRegName", "Kundenname"),
-            Lang("Main|cmbCustomersSearchFieldCustFirmDept", "Firma / Abteilung"),
-            Lang("Main|cmbCustomersSearchFieldCustContactName", "Kontaktperson"),
-            Lang("Main|cmbCustomersSearchFieldCustNo", "Kundennummer"),
-            Lang("Main|cmbCustomersSearchFieldLicKey", "Lizenzschlüssel"),
-            Lang("Main|cmbCustomersSearchFieldLicNo", "Lizenznummer"),
-        }));
-        C->insertItem(0, Lang("Main|cmbCustomersSearchFieldCust", "Nur Kundendaten"));
-        C->insertItem(1, Lang("Main|cmbCustomersSearchFieldCustLic", "Kunden- und Lizenzdaten"));
-        SelectStoredIndex(C, Settings.Customers.LastSearchField);
+        C->addItems(CustomersSearchFieldTexts());
+        C->setCurrentIndex(StoredIndexOrFirst(Settings.Customers.LastSearchField, C->count()));
     }
-
     if (QComboBox* C = Box("cmbCustomersLicFilter")) {
         const QSignalBlocker Block(C);
         C->clear();
-        C->addItems({Lang("Main|cmbCustomersLicFilterAll", "Alle"), Lang("Main|cmbCustomersLicFilterValid", "Gültige"),
-                     Lang("Main|cmbCustomersLicFilterNone", "Keine"),
-                     Lang("Main|cmbCustomersLicFilterInvalid", "Ungültige")});
-        SelectStoredIndex(C, Settings.Customers.LicenseFilter);
+        C->addItems(LicenseFilterTexts());
+        C->setCurrentIndex(StoredIndexOrFirst(Settings.Customers.LicenseFilter, C->count()));
     }
 }
 

@@ -1,9 +1,11 @@
 #include "mainwindow/maintexts.h"
 
+#include "core/language.h"
 #include "core/strutils.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 QString StateCaption(const QString& Use, int Number, const QString& Text)
@@ -138,4 +140,112 @@ QString NavPathCaption(const QString& Path)
     QString Caption = Path.startsWith(QLatin1Char('\\')) ? Path.mid(1) : Path;
     Caption.replace(QLatin1Char('\\'), QStringLiteral(" / "));
     return Caption;
+}
+
+namespace {
+
+struct TControlText {
+    const char* Name;
+    const char* Default;
+};
+
+const TControlText ControlTexts[] = {
+    // main menu
+    {"mnuFile", "&Datei"},
+    {"mnuFileNewPrj", "Neues &Projekt erstellen"},
+    {"mnuFileNewSnippet", "Neuen &Code-Snippet erstellen"},
+    {"mnuFileSrcSearch", "Code-Snippets &suchen..."},
+    {"mnuFileExit", "&Beenden"},
+    {"mnuPlugins", "P&lugins"},
+    {"mnuExtras", "&Extras"},
+    {"mnuExtrasSettings", "&Einstellungen..."},
+    {"mnuExtrasPlugins", "&Plugins verwalten..."},
+    {"mnuHelp", "&Hilfe"},
+    {"mnuHelpHelp", "&Hilfe anzeigen"},
+    {"mnuHelpWebsite", "&Webseite besuchen"},
+    {"mnuHelpEMail", "&E-Mail an den Autor"},
+    {"mnuHelpDonate", "%s1% &unterstützen"},
+    {"mnuHelpInfo", "Ü&ber %s1%"},
+    // tool buttons (hints)
+    {"tbMainNewProject", "Neues Projekt erstellen"},
+    {"tbMainNewSnippet", "Neuen Code-Snippet erstellen"},
+    {"tbSrcSearch", "Code-Snippets suchen"},
+    {"tbMainSettings", "Einstellungen"},
+    {"tbMainHelp", "Hilfe"},
+    {"tbMainInfo", "Über %s1%"},
+    // navigation menu; its New item takes its text by the branch
+    {"pmnuNavNewFolder", "Neuen &Ordner erstellen"},
+    {"pmnuNavRename", "&Umbenennen"},
+    {"pmnuNavDelete", "&Löschen"},
+    // notification-area menu
+    {"pmnuTrayShow", "&Anzeigen"},
+    {"pmnuTrayExit", "&Beenden"},
+    // project pages
+    {"tabProduct", "Produkt"},
+    {"tabProject", "Projekt"},
+    {"tabVersions", "Versionen"},
+    {"tabToDo", "ToDo-Liste"},
+    {"tabNotes", "Notizen"},
+    {"tabChangelog", "Changelog"},
+};
+
+QString Text(const char* Key, const char* Default)
+{
+    return GetLangText(QLatin1String(Key), QString::fromUtf8(Default));
+}
+
+} // namespace
+
+QString MainControlText(const QString& Name, const QString& AppTitle)
+{
+    for (const TControlText& T : ControlTexts) {
+        if (Name == QLatin1String(T.Name))
+            return GetLangText(QStringLiteral("Main|") + Name, QString::fromUtf8(T.Default), {AppTitle});
+    }
+    return QString();
+}
+
+QStringList PersonsSearchFieldTexts()
+{
+    return {Text("Main|cmbPersonsSearchFieldAll", "Textfelder"), Text("Main|cmbPersonsSearchFieldName", "Name")};
+}
+
+QStringList CustomersSearchFieldTexts()
+{
+    QStringList Fields = {
+        Text("Main|cmbCustomersSearchFieldCustRegName", "Kundenname"),
+        Text("Main|cmbCustomersSearchFieldCustFirmDept", "Firma / Abteilung"),
+        Text("Main|cmbCustomersSearchFieldCustContactName", "Kontaktperson"),
+        Text("Main|cmbCustomersSearchFieldCustNo", "Kundennummer"),
+        Text("Main|cmbCustomersSearchFieldLicKey", "Lizenzschlüssel"),
+        Text("Main|cmbCustomersSearchFieldLicNo", "Lizenznummer"),
+    };
+    // A sorted box: letter case ignored, the locale's order.
+    std::stable_sort(Fields.begin(), Fields.end(), [](const QString& A, const QString& B) {
+        return QString::localeAwareCompare(A.toLower(), B.toLower()) < 0;
+    });
+    return QStringList{Text("Main|cmbCustomersSearchFieldCust", "Nur Kundendaten"),
+                       Text("Main|cmbCustomersSearchFieldCustLic", "Kunden- und Lizenzdaten")}
+           + Fields;
+}
+
+QStringList LicenseFilterTexts()
+{
+    return {Text("Main|cmbCustomersLicFilterAll", "Alle"), Text("Main|cmbCustomersLicFilterValid", "Gültige"),
+            Text("Main|cmbCustomersLicFilterNone", "Keine"), Text("Main|cmbCustomersLicFilterInvalid", "Ungültige")};
+}
+
+QStringList ChangelogStateTexts(const QString& Use, const std::array<QString, 10>& States)
+{
+    QStringList Texts{Text("Main|cbChangelogStateAll", "Alle")};
+    for (int i = 1; i <= 9; ++i)
+        Texts << StateCaption(Use, i, States[size_t(i)]);
+    return Texts;
+}
+
+int StoredIndexOrFirst(int Index, int Count)
+{
+    if (Index >= 0 && Index < Count)
+        return Index;
+    return Count > 0 ? 0 : -1;
 }

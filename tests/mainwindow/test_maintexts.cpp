@@ -4,6 +4,9 @@
 #include "qtprint.h"
 
 #include <QImage>
+
+#include <algorithm>
+#include <array>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -82,4 +85,35 @@ TEST(MainImages, EveryIndexHasAVisibleIcon)
     const QIcon Pair = MainImagePair(1, 0);
     EXPECT_NE(Pair.pixmap(16, QIcon::Normal).toImage(), Pair.pixmap(16, QIcon::Selected).toImage());
     EXPECT_FALSE(ProgramIcon().isNull());
+}
+
+TEST(MainTexts, OwnControlsAndSelectionBoxes)
+{
+    EXPECT_EQ(MainControlText("mnuFileNewPrj", "X"), "Neues &Projekt erstellen");
+    EXPECT_EQ(MainControlText("mnuHelpDonate", "Halvorn Manager"), QString::fromUtf8("Halvorn Manager &unterstützen"));
+    EXPECT_EQ(MainControlText("tbMainInfo", "HM"), QString::fromUtf8("Über HM"));
+    EXPECT_EQ(MainControlText("tabToDo", "HM"), "ToDo-Liste");
+    EXPECT_TRUE(MainControlText("pmnuNavNew", "HM").isEmpty());   // its text depends on the branch
+    EXPECT_TRUE(MainControlText("lvToDo", "HM").isEmpty());
+
+    const QStringList Customers = CustomersSearchFieldTexts();
+    ASSERT_EQ(Customers.size(), 8);
+    EXPECT_EQ(Customers.mid(0, 2), QStringList({"Nur Kundendaten", "Kunden- und Lizenzdaten"}));
+    QStringList Fields = Customers.mid(2);
+    QStringList Sorted = Fields;
+    std::sort(Sorted.begin(), Sorted.end(),
+              [](const QString& A, const QString& B) { return QString::localeAwareCompare(A.toLower(), B.toLower()) < 0; });
+    EXPECT_EQ(Fields, Sorted);
+
+    std::array<QString, 10> States;
+    for (int i = 1; i <= 9; ++i)
+        States[size_t(i)] = QString("S%1").arg(i);
+    EXPECT_EQ(ChangelogStateTexts("N", States).mid(0, 3), QStringList({"Alle", "1", "2"}));
+    EXPECT_EQ(ChangelogStateTexts("T", States).last(), "S9");
+
+    struct TCase {
+        int Index, Count, Expected;
+    };
+    for (const TCase& C : {TCase{2, 4, 2}, TCase{4, 4, 0}, TCase{-1, 4, 0}, TCase{0, 0, -1}})
+        EXPECT_EQ(StoredIndexOrFirst(C.Index, C.Count), C.Expected) << C.Index << "/" << C.Count;
 }
