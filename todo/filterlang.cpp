@@ -111,10 +111,11 @@ QString DateText(qint64 UnixSeconds, const TFilterLanguage& Lang)
 }
 
 // A date written in a short date format of the date formatter's letters:
-// the day, month and year numbers in the order the format names them,
-// separated by anything that is not a digit. A year of one or two digits
-// lies within 50 years of the current one. Invalid dates give a null date.
-QDate ReadShortDate(const QString& Text, const QString& Format)
+// the day, month and year in the order the format names them, separated by
+// anything that is neither a digit nor a letter. The month may be a number
+// or one of the month names of Names. A year of one or two digits lies
+// within 50 years of the current one. Anything else gives a null date.
+QDate ReadShortDate(const QString& Text, const QString& Format, const TFormatSettings& Names)
 {
     QString order;
     QChar quote;
@@ -135,37 +136,68 @@ QDate ReadShortDate(const QString& Text, const QString& Format)
     if (order.size() != 3)
         return QDate();
 
+    // Split into runs of digits and runs of letters.
     QStringList numbers;
-    QString current;
-    for (const QChar c : Text + QLatin1Char(' ')) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            current += c;
-        } else if (!current.isEmpty()) {
-            numbers << current;
-            current.clear();
+    int namedMonth = 0;
+    QString run;
+    auto endRun = [&]() {
+        if (run.isEmpty())
+            return true;
+        const QString token = run;
+        run.clear();
+        if (token[0].isDigit()) {
+            numbers << token;
+            return true;
         }
+        for (int m = 0; m < 12; ++m) {
+            if (token.compare(Names.ShortMonthNames[m], Qt::CaseInsensitive) == 0
+                || token.compare(Names.LongMonthNames[m], Qt::CaseInsensitive) == 0) {
+                if (namedMonth != 0)
+                    return false;
+                namedMonth = m + 1;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const QChar c : Text) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool letter = !digit && c.isLetter();
+        if (!digit && !letter) {
+            if (!endRun())
+                return QDate();
+            continue;
+        }
+        if (!run.isEmpty() && run[0].isDigit() != digit && !endRun())
+            return QDate();
+        run += c;
     }
-    if (numbers.size() != 3)
+    if (!endRun())
+        return QDate();
+    if (namedMonth != 0)
+        order.remove(QLatin1Char('m'));
+    if (numbers.size() != order.size())
         return QDate();
 
-    int day = 0, month = 0, year = 0;
-    for (int i = 0; i < 3; ++i) {
+    int day = 0, month = namedMonth, year = 0;
+    for (int i = 0; i < order.size(); ++i) {
         if (numbers[i].size() > 4)
             return QDate();
         const int v = numbers[i].toInt();
-        if (order[i] == QLatin1Char('d'))
+        if (order[i] == QLatin1Char('d')) {
             day = v;
-        else if (order[i] == QLatin1Char('m'))
+        } else if (order[i] == QLatin1Char('m')) {
             month = v;
-        else if (numbers[i].size() <= 2) {
+        } else if (numbers[i].size() <= 2) {
             const int thisYear = QDate::currentDate().year();
             year = thisYear / 100 * 100 + v;
             if (year > thisYear + 50)
                 year -= 100;
             else if (year <= thisYear - 50)
                 year += 100;
-        } else
+        } else {
             year = v;
+        }
     }
     return QDate(year, month, day);
 }
@@ -339,7 +371,7 @@ QString NodeToExpression(const QString& NodeText, TFilterNodeKind Kind, const TF
         return prefix + QString::number(index);
     }
     case TFilterValueKind::Date: {
-        const QDate date = ReadShortDate(shown, Lang.DateFormat);
+        const QDate date = ReadShortDate(shown, Lang.DateFormat, UserFormatSettings());
         if (!date.isValid())
             return fail();
         const qint64 seconds = DateTimeToUnixTime(TDateTime(DateToDayNumber(date)) + kNoon);
