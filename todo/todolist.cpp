@@ -171,11 +171,11 @@ void GatherFileNames(TSQLiteDatabase& Db, const std::vector<qint64>& Ids,
         position.insert(Ids[i], i);
     for (size_t start = 0; start < Ids.size(); start += kChunk) {
         const size_t end = std::min(Ids.size(), start + kChunk);
-        TSqlParams params{qint64(kFilesOwnerToDo)};
+        TSqlParams params(end - start + 1, TSqlValue(qint64(kFilesOwnerToDo)));
         QString marks;
         for (size_t i = start; i < end; ++i) {
             marks += i == start ? QStringLiteral("?") : QStringLiteral(",?");
-            params.push_back(Ids[i]);
+            params[i - start + 1] = Ids[i];
         }
         try {
             auto t = Db.GetTable(QStringLiteral("SELECT tablerowid, filename FROM files WHERE tableid = ? "
