@@ -27,7 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
 #include <exception>
 
@@ -129,11 +129,19 @@ public:
     }
 };
 
-// Runs the closing steps of a load however it ends.
+// Runs the closing steps of a load or a selection change however it ends.
+// They only refresh what is shown; a failure there must not end the
+// program from a destructor, so it is dropped.
 class TFinally {
 public:
     explicit TFinally(std::function<void()> F) : m_F(std::move(F)) {}
-    ~TFinally() { m_F(); }
+    ~TFinally()
+    {
+        try {
+            m_F();
+        } catch (...) {
+        }
+    }
     TFinally(const TFinally&) = delete;
     TFinally& operator=(const TFinally&) = delete;
 private:
@@ -262,28 +270,31 @@ void TToDoPage::CreateWidgets()
             emit OpenFileRequested(items.first()->data().toLongLong());
     });
 
-    m_tbToDo->addSeparator();
-    m_cbToDoFilter = new QComboBox(m_tbToDo);
+    // The filter combo and the page controls sit in a second tool bar on
+    // the right, so a narrow window never hides them in the overflow.
+    auto* view = new QToolBar(this);
+    view->setObjectName(QStringLiteral("tbToDoView"));
+    m_cbToDoFilter = new QComboBox(view);
     m_cbToDoFilter->setObjectName(QStringLiteral("cbToDoFilter"));
     m_cbToDoFilter->setMinimumContentsLength(16);
-    m_tbToDo->addWidget(m_cbToDoFilter);
+    view->addWidget(m_cbToDoFilter);
     connect(m_cbToDoFilter, &QComboBox::activated, this, [this](int) { RunGuarded([this] { cbToDoFilterChange(); }); });
 
-    m_tbToDo->addSeparator();
-    m_tbToDoPagePrev = new QToolButton(m_tbToDo);
+    view->addSeparator();
+    m_tbToDoPagePrev = new QToolButton(view);
     m_tbToDoPagePrev->setObjectName(QStringLiteral("tbToDoPagePrev"));
     m_tbToDoPagePrev->setArrowType(Qt::LeftArrow);
     m_tbToDoPagePrev->setAutoRaise(true);
-    m_tbToDo->addWidget(m_tbToDoPagePrev);
-    m_cbToDoPageSelect = new QComboBox(m_tbToDo);
+    view->addWidget(m_tbToDoPagePrev);
+    m_cbToDoPageSelect = new QComboBox(view);
     m_cbToDoPageSelect->setObjectName(QStringLiteral("cbToDoPageSelect"));
     m_cbToDoPageSelect->setMinimumContentsLength(4);
-    m_tbToDo->addWidget(m_cbToDoPageSelect);
-    m_tbToDoPageNext = new QToolButton(m_tbToDo);
+    view->addWidget(m_cbToDoPageSelect);
+    m_tbToDoPageNext = new QToolButton(view);
     m_tbToDoPageNext->setObjectName(QStringLiteral("tbToDoPageNext"));
     m_tbToDoPageNext->setArrowType(Qt::RightArrow);
     m_tbToDoPageNext->setAutoRaise(true);
-    m_tbToDo->addWidget(m_tbToDoPageNext);
+    view->addWidget(m_tbToDoPageNext);
     connect(m_tbToDoPagePrev, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbToDoPagePrevClick(); }); });
     connect(m_tbToDoPageNext, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbToDoPageNextClick(); }); });
     connect(m_cbToDoPageSelect, &QComboBox::activated, this,
@@ -336,7 +347,12 @@ void TToDoPage::CreateWidgets()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_tbToDo);
+    auto* bars = new QHBoxLayout();
+    bars->setContentsMargins(0, 0, 0, 0);
+    bars->setSpacing(0);
+    bars->addWidget(m_tbToDo, 1);
+    bars->addWidget(view, 0);
+    layout->addLayout(bars);
     layout->addWidget(m_splitterToDoInfo, 1);
 }
 
@@ -398,11 +414,15 @@ void TToDoPage::ApplyLanguage()
     for (const TButton& b : kButtons) {
         if (!b.Name)
             continue;
-        auto* button = m_tbToDo->findChild<QToolButton*>(QString::fromLatin1(b.Name));
         const QString hint = Text(b.HintKey, b.Hint);
+        // A button that shows an action takes its hint from the action.
+        if (QAction* a = b.Action ? Action(QString::fromLatin1(b.Action)) : nullptr) {
+            a->setToolTip(hint);
+            continue;
+        }
+        auto* button = m_tbToDo->findChild<QToolButton*>(QString::fromLatin1(b.Name));
         button->setToolTip(hint);
-        if (!b.Action)
-            button->setText(hint);
+        button->setText(hint);
     }
     m_cbToDoFilter->setToolTip(MainText("cbToDoFilter", "Filter ausw\xC3\xA4hlen"));
     m_cbToDoPageSelect->setToolTip(MainText("cbToDoPageSelect", "Seite ausw\xC3\xA4hlen"));
@@ -411,8 +431,32 @@ void TToDoPage::ApplyLanguage()
     BuildStateMenus();
 }
 
+void TToDoPage::SetStateMenus(QMenu* State, QMenu* Priority)
+{
+    if (!State || !Priority)
+        return;
+    auto replace = [this](QMenu*& Own, QMenu* Other, QToolButton* Button) {
+        if (!Other || Other == Own)
+            return;
+        m_pmnuToDo->insertMenu(Own->menuAction(), Other);
+        m_pmnuToDo->removeAction(Own->menuAction());
+        m_Menus.removeAll(Own);
+        if (m_OwnStateMenus)
+            delete Own;
+        Own = Other;
+        m_Menus.append(Other);
+        Button->setMenu(Other);
+    };
+    replace(m_pmnuToDoState, State, m_tbToDoState);
+    replace(m_pmnuToDoPriority, Priority, m_tbToDoPriority);
+    m_OwnStateMenus = false;
+    UpdateToDoActions();
+}
+
 void TToDoPage::BuildStateMenus()
 {
+    if (!m_OwnStateMenus)
+        return;
     const TToDo& o = Settings.ToDo;
     auto fill = [this](QMenu* Menu, int Count, const QString& Use, int ImageBase, Qt::KeyboardModifier Modifier,
                        const std::function<QString(int)>& Caption) {

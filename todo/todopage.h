@@ -77,10 +77,15 @@ public:
     // submenus in the loaded language. The sort mark returns with the next
     // load or UpdateToDoSortMarks.
     void ApplyLanguage();
-    // The nine state and five priority items of the submenus: Tag (data) =
-    // value, caption by the display flags, image with "I", shortcuts
-    // Ctrl+1..Ctrl+9 and Alt+1..Alt+5.
+    // The nine state and five priority items of the page's own submenus:
+    // Tag (data) = value, caption by the display flags, image with "I",
+    // shortcuts Ctrl+1..Ctrl+9 and Alt+1..Alt+5. Menus handed in with
+    // SetStateMenus are left to their owner.
     void BuildStateMenus();
+    // Uses the state and priority menus of the main window (which builds
+    // their items) in the popup menu and on the tool buttons, in place of
+    // the page's own; the page's own menus are freed. Both are needed.
+    void SetStateMenus(QMenu* State, QMenu* Priority);
 
     // Handlers. Column is the list's logical column index.
     void lvToDoColumnClick(int Column, bool Shift);
@@ -169,6 +174,7 @@ private:
     int m_ToDoPage = 1;
     int m_ToDoPageCount = -1;
     QString m_OpenCountText;
+    bool m_OwnStateMenus = true;
     bool m_HeaderShift = false;   // Shift held at the last header click
     bool m_Loading = false;
 };

@@ -156,6 +156,8 @@ TEST_F(ToDoPageTest, WidgetsCarryTheirNamesAndTaggedMovableColumns)
     EXPECT_TRUE(List()->header()->sectionsMovable());
     for (int tag = 0; tag < kToDoColumnCount; ++tag)
         EXPECT_GE(FindColumnByTag(List(), tag), 0) << tag;
+    EXPECT_EQ(Child<QToolButton>("tbToDoDelete")->toolTip(), "Eintrag l\u00F6schen");
+    EXPECT_EQ(Child<QToolButton>("tbToDoSearch")->toolTip(), "Eintrag suchen...");
     EXPECT_EQ(Caption(ttTitle), "Titel");
     EXPECT_EQ(Caption(ttFinishTime), "Termin / Fertigstellung");
 
@@ -528,4 +530,31 @@ TEST_F(ToDoPageTest, SplitterReportsTheInfoHeight)
     ASSERT_EQ(heights.size(), 1);
     EXPECT_EQ(heights[0], m_page->InfoHeight());
     EXPECT_NEAR(m_page->InfoHeight(), 80, 2);
+}
+
+TEST_F(ToDoPageTest, StateMenusOfTheMainWindowReplaceTheOwnOnes)
+{
+    QWidget owner;
+    auto* state = new QMenu(&owner);
+    state->setObjectName("pmnuToDoState");
+    auto* priority = new QMenu(&owner);
+    priority->setObjectName("pmnuToDoPriority");
+    m_page->SetStateMenus(state, priority);
+    EXPECT_EQ(m_page->findChild<QMenu*>("pmnuToDoState"), nullptr);
+    EXPECT_EQ(m_page->findChild<QMenu*>("pmnuToDoPriority"), nullptr);
+    EXPECT_EQ(Child<QToolButton>("tbToDoState")->menu(), state);
+    EXPECT_EQ(Child<QToolButton>("tbToDoPriority")->menu(), priority);
+    EXPECT_TRUE(m_page->PopupMenu()->actions().contains(state->menuAction()));
+    EXPECT_EQ(m_page->Action("pmnuToDoState"), state->menuAction());
+
+    m_page->ApplyLanguage();   // leaves the handed-in menus alone
+    EXPECT_TRUE(state->actions().isEmpty());
+
+    AddMany(2);
+    Open();
+    EXPECT_FALSE(state->menuAction()->isEnabled());
+    List()->setCurrentItem(List()->topLevelItem(0));
+    EXPECT_TRUE(state->menuAction()->isEnabled());
+    EXPECT_TRUE(priority->menuAction()->isEnabled());
+    EXPECT_FALSE(state->menuAction()->icon().isNull());
 }
