@@ -7,7 +7,9 @@
 #include "core/timeutils.h"
 #include "core/widgetutils.h"
 #include "mainwindow/attachedfiles.h"
+#include "mainwindow/columnlayout.h"
 #include "mainwindow/filespane.h"
+#include "mainwindow/mainimages.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
 
@@ -32,12 +34,6 @@
 #include <algorithm>
 
 namespace {
-
-TToDoImageFunc& Images()
-{
-    static TToDoImageFunc F;
-    return F;
-}
 
 TToDoTextEditorFunc& TextEditor()
 {
@@ -117,43 +113,6 @@ qint64 IndexOr(const QComboBox* Combo, qint64 Stored)
     return Combo->currentIndex() >= 0 ? Combo->currentIndex() : Stored;
 }
 
-// The layout of the files list, "tag=width|" per column: entry i puts the
-// column with that tag at position i with that width; entries with a
-// negative or non-numeric part are skipped.
-void RestoreFilesLayout(QTreeWidget* List, const QString& Layout)
-{
-    QHeaderView* header = List->header();
-    const QStringList entries = Layout.split(QLatin1Char('|'));
-    for (int i = 0; i < 4 && i < entries.size(); ++i) {
-        const QStringList parts = entries[i].split(QLatin1Char('='));
-        if (parts.size() != 2)
-            continue;
-        bool tagOk = false;
-        bool widthOk = false;
-        const int tag = parts[0].trimmed().toInt(&tagOk);
-        const int width = parts[1].trimmed().toInt(&widthOk);
-        if (!tagOk || !widthOk || tag < 0 || width < 0)
-            continue;
-        const int column = FindColumnByTag(List, tag);
-        if (column < 0)
-            continue;
-        header->moveSection(header->visualIndex(column), i);
-        header->resizeSection(column, width);
-    }
-}
-
-QString StoreFilesLayout(QTreeWidget* List)
-{
-    QHeaderView* header = List->header();
-    QString layout;
-    for (int i = 0; i < 4 && i < header->count(); ++i) {
-        const int column = header->logicalIndex(i);
-        layout += QString::number(List->headerItem()->data(column, Qt::UserRole).toInt()) + QLatin1Char('=')
-            + QString::number(header->sectionSize(column)) + QLatin1Char('|');
-    }
-    return layout;
-}
-
 // Items of a most-recently-used combo: sorted unless the lists keep the
 // order of use.
 void SetComboItems(QComboBox* Combo, QStringList Items)
@@ -198,11 +157,6 @@ QToolButton* NewEditButton(QWidget* Parent, const char* Name)
 }
 
 } // namespace
-
-void SetToDoEditImageProvider(TToDoImageFunc Provider)
-{
-    Images() = std::move(Provider);
-}
 
 void SetToDoTextEditor(TToDoTextEditorFunc Editor)
 {
@@ -403,22 +357,21 @@ void TfrmToDoEdit::ApplyToDoEditLanguage()
 void TfrmToDoEdit::FillLists()
 {
     const TToDo& T = Settings.ToDo;
-    const TToDoImageFunc& images = Images();
 
     // The state and priority lists, built like the state and priority menus.
-    const bool stateIcons = images && HasFlag(T.StateUse, 'I');
+    const bool stateIcons = HasFlag(T.StateUse, 'I');
     for (int s = 0; s < kToDoActionStateCount; ++s) {
         const QString caption = NumberedCaption(s, T.StateUse, T.StateStrings[size_t(s) + 1]);
         if (stateIcons)
-            cbeState->addItem(images(50 + s), caption);
+            cbeState->addItem(MainImage(50 + s), caption);
         else
             cbeState->addItem(caption);
     }
-    const bool priorityIcons = images && HasFlag(T.PriorityUse, 'I');
+    const bool priorityIcons = HasFlag(T.PriorityUse, 'I');
     for (int p = 0; p < kToDoActionPriorityCount; ++p) {
         const QString caption = NumberedCaption(p, T.PriorityUse, T.PriorityStrings[size_t(p) + 1]);
         if (priorityIcons)
-            cbePriority->addItem(images(59 + p), caption);
+            cbePriority->addItem(MainImage(59 + p), caption);
         else
             cbePriority->addItem(caption);
     }
@@ -543,11 +496,8 @@ void TfrmToDoEdit::showEvent(QShowEvent* Event)
 void TfrmToDoEdit::FormShow()
 {
     QTreeWidget* list = m_Files->List();
-    RestoreFilesLayout(list, Settings.ToDo.FilesColumnData);
-    const int description = FindColumnByTag(list, 2);
-    if (description >= 0)
-        list->header()->setSectionResizeMode(description,
-                                             Settings.ListAutoSize ? QHeaderView::Stretch : QHeaderView::Interactive);
+    SetColumnAutoSize(list, 2, Settings.ListAutoSize);
+    RestoreColumnLayout(list, Settings.ToDo.FilesColumnData, 4);
     m_Files->SetOwner(m_EditMode ? m_ToDoId : 0, m_EditMode);
     m_Files->LoadFilesList(-1);
     cbAssignedToChange();
@@ -561,7 +511,7 @@ void TfrmToDoEdit::done(int Result)
 
 void TfrmToDoEdit::FormClose()
 {
-    Settings.ToDo.FilesColumnData = StoreFilesLayout(m_Files->List());
+    Settings.ToDo.FilesColumnData = StoreColumnLayout(m_Files->List(), 4);
 }
 
 void TfrmToDoEdit::btnOkClick()

@@ -11,7 +11,6 @@
 #include "todo/todoactions.h"
 
 #include <QDialog>
-#include <QIcon>
 #include <QString>
 #include <QTime>
 
@@ -29,12 +28,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class TFilesPane;
-
-// The icons of the main image table (state icons 50..58, priority icons
-// 59..63) for the state and priority lists; without a provider the lists
-// show no icons.
-using TToDoImageFunc = std::function<QIcon(int Index)>;
-void SetToDoEditImageProvider(TToDoImageFunc Images);
 
 // The long-text editor of the description and changelog buttons: shows
 // Text under Caption and returns true with the edited Text (CR LF line
