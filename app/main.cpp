@@ -1,14 +1,29 @@
-// Program entry. Until the main window exists this opens a placeholder window.
+// Program entry: creates the application object and runs the main block
+// (core/startup.h) with the main window. The main window's FormCreate runs
+// InitApplication; when the start-up fails it has shown its message and no
+// window is returned. The subsystems' page modules are added to the window
+// here, before FormCreate.
+#include "core/startup.h"
+#include "mainwindow/formMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include <memory>
+
+namespace {
+
+QWidget* CreateMainWindow(const QString& ExeFileName)
+{
+    auto Window = std::make_unique<TfrmMain>();
+    if (!Window->FormCreate(ExeFileName))
+        return nullptr;
+    return Window.release();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Halvorn Manager");
-    QMainWindow w;
-    w.setWindowTitle("Halvorn Manager");
-    w.resize(800, 600);
-    w.show();
-    return app.exec();
+    QApplication App(argc, argv);
+    return RunMainBlock(QCoreApplication::applicationFilePath(), CreateMainWindow);
 }
