@@ -158,7 +158,7 @@ void TNotesEdit::insertFromMimeData(const QMimeData* Source)
 
 TNotesPage::TNotesPage(TProject& Project, QWidget* Parent) : QWidget(Parent), m_Project(Project)
 {
-    setObjectName(QStringLiteral("tabNotes"));
+    setObjectName(QStringLiteral("pnlNotesPage"));
 
     cbNotes = new QComboBox(this);
     cbNotes->setObjectName(QStringLiteral("cbNotes"));

@@ -5,7 +5,7 @@
 // import and export.
 //
 // The page works on the Notes and ActiveNote of a TProject (CurrentProject
-// in the program). The main window embeds it into the project page set:
+// in the program). The main window puts it into its tab sheet tabNotes:
 // it calls Load with the project row it read, Store before it writes the
 // row back, and Clear when no project is shown.
 //

@@ -240,6 +240,8 @@ TProductPages::TProductPages(TProject& Project, TStopwatch::TClock Clock, QObjec
 
 TProductPages::~TProductPages()
 {
+    // Widgets send events while they are torn down; none is handled now.
+    m_Destroying = true;
     if (m_PathMacrosInstalled) {
         TPathMacroContext Context = PathMacroContext();
         Context.PrjPath = {};
@@ -253,9 +255,9 @@ TProductPages::~TProductPages()
 
 void TProductPages::BuildProductPage()
 {
-    tabProduct = Named(new QWidget, "tabProduct");
-    m_ProductPage = tabProduct;
-    grpProduct = Named(new QGroupBox(tabProduct), "grpProduct");
+    ProductPage = Named(new QWidget, "pnlProductPage");
+    m_ProductPage = ProductPage;
+    grpProduct = Named(new QGroupBox(ProductPage), "grpProduct");
 
     lblProdName = NewLabel(grpProduct, "lblProdName");
     txtProdName = Named(new QLineEdit(grpProduct), "txtProdName");
@@ -320,7 +322,7 @@ void TProductPages::BuildProductPage()
     Grid->setColumnStretch(1, 2);
     Grid->setColumnStretch(3, 1);
 
-    vleUserDef = Named(new QTableWidget(0, 2, tabProduct), "vleUserDef");
+    vleUserDef = Named(new QTableWidget(0, 2, ProductPage), "vleUserDef");
     vleUserDef->horizontalHeader()->hide();
     vleUserDef->verticalHeader()->hide();
     vleUserDef->horizontalHeader()->setStretchLastSection(true);
@@ -330,22 +332,23 @@ void TProductPages::BuildProductPage()
                                 | QAbstractItemView::SelectedClicked);
     vleUserDef->setItemDelegate(new TUserDefDelegate(vleUserDef));
     vleUserDef->installEventFilter(this);
-    vleUserDef->viewport()->installEventFilter(this);
+    m_UserDefViewport = vleUserDef->viewport();
+    m_UserDefViewport->installEventFilter(this);
 
-    auto* Page = new QVBoxLayout(tabProduct);
+    auto* Page = new QVBoxLayout(ProductPage);
     Page->addWidget(grpProduct);
     Page->addWidget(vleUserDef, 1);
 }
 
 void TProductPages::BuildProjectPage()
 {
-    tabProject = Named(new QWidget, "tabProject");
-    m_ProjectPage = tabProject;
-    tabProject->installEventFilter(this);
+    ProjectPage = Named(new QWidget, "pnlProjectPage");
+    m_ProjectPage = ProjectPage;
+    ProjectPage->installEventFilter(this);
 
     // The environment box and the file group, laid out by their own
     // container; the two list groups below are placed by tabProjectResize.
-    auto* Header = Named(new QWidget(tabProject), "pnlPrjHeader");
+    auto* Header = Named(new QWidget(ProjectPage), "pnlPrjHeader");
     lblProgLang = NewLabel(Header, "lblProgLang");
     cbProgLang = Named(new QComboBox(Header), "cbProgLang");
     cbProgLang->setEditable(true);
@@ -392,7 +395,7 @@ void TProductPages::BuildProjectPage()
     HeaderGrid->setColumnStretch(2, 1);
     HeaderGrid->addWidget(grpPrjFiles, 1, 0, 1, 3);
 
-    grpPersRole = Named(new QGroupBox(tabProject), "grpPersRole");
+    grpPersRole = Named(new QGroupBox(ProjectPage), "grpPersRole");
     pnlPersRole = Named(new QWidget(grpPersRole), "pnlPersRole");
     auto* PersLayout = new QVBoxLayout(grpPersRole);
     PersLayout->addWidget(pnlPersRole);
@@ -400,7 +403,7 @@ void TProductPages::BuildProjectPage()
     new QHBoxLayout(pnlPersRole);
     pnlPersRole->layout()->setContentsMargins(0, 0, 0, 0);
 
-    grpFiles = Named(new QGroupBox(tabProject), "grpFiles");
+    grpFiles = Named(new QGroupBox(ProjectPage), "grpFiles");
     pnlFiles = Named(new QWidget(grpFiles), "pnlFiles");
     auto* FilesLayout = new QVBoxLayout(grpFiles);
     FilesLayout->addWidget(pnlFiles);
@@ -408,7 +411,7 @@ void TProductPages::BuildProjectPage()
     new QHBoxLayout(pnlFiles);
     pnlFiles->layout()->setContentsMargins(0, 0, 0, 0);
 
-    tabProject->resize(600, 400);
+    ProjectPage->resize(600, 400);
     tabProjectResize();
 }
 
@@ -452,8 +455,8 @@ void TProductPages::ConnectSignals()
 
 void TProductPages::ApplyLanguage()
 {
-    ApplyLanguageFont(tabProduct);
-    ApplyLanguageFont(tabProject);
+    ApplyLanguageFont(ProductPage);
+    ApplyLanguageFont(ProjectPage);
     struct TCaption {
         QWidget* Widget;
         const char* Key;
@@ -576,6 +579,13 @@ void TProductPages::SetProductVersion(const QString& Version)
     txtProdVersion->setText(Version);
 }
 
+void TProductPages::ProjectRenamed(const QString& OldName, const QString& NewName)
+{
+    const QString Title = txtProdName->text();
+    if (Title.isEmpty() || Title == OldName)
+        txtProdName->setText(NewName);
+}
+
 void TProductPages::FillComboLists()
 {
     const struct {
@@ -636,6 +646,8 @@ void TProductPages::InfoFieldChanged()
 
 bool TProductPages::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (m_Destroying)
+        return false;
     if (Watched == vleUserDef && Event->type() == QEvent::KeyPress) {
         auto* Key = static_cast<QKeyEvent*>(Event);
         // Any key in the list counts as an edit.
@@ -662,7 +674,7 @@ bool TProductPages::eventFilter(QObject* Watched, QEvent* Event)
         }
         return false;
     }
-    if (Watched == vleUserDef->viewport() && Event->type() == QEvent::MouseButtonDblClick) {
+    if (Watched == m_UserDefViewport && Event->type() == QEvent::MouseButtonDblClick) {
         vleUserDefDblClick();
         return false;
     }
@@ -775,7 +787,7 @@ void TProductPages::vleUserDefDblClick()
 
 void TProductPages::OpenUserDefValue(const QString& Value)
 {
-    QWidget* Owner = tabProduct->window();
+    QWidget* Owner = ProductPage->window();
     const bool IsWebAddress = Value.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
         || Value.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
         || Value.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive);
@@ -796,7 +808,7 @@ void TProductPages::ShowFileOpenError(const QString& Path)
 {
     // There is no open-with dialog here: a missing file is reported as
     // such, an existing one the desktop could not open likewise.
-    QWidget* Owner = tabProduct->window();
+    QWidget* Owner = ProductPage->window();
     if (!QFileInfo::exists(Path)) {
         Prompts().MessageBox(Owner,
                              GetLangText(QStringLiteral("General|MsgFileNotFoundText"),
@@ -822,7 +834,7 @@ void TProductPages::btnPrjFileSelectClick(Qt::KeyboardModifiers Modifiers)
         return;
     }
     const QString FileName = Prompts().OpenFileName(
-        tabProject->window(), Lang("Main|DlgPrjFileSelect", "Projektdatei auswählen"), txtPrjPath->text(),
+        ProjectPage->window(), Lang("Main|DlgPrjFileSelect", "Projektdatei auswählen"), txtPrjPath->text(),
         DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)") + QStringLiteral("|*.*")));
     if (FileName.isEmpty())
         return;
@@ -840,7 +852,7 @@ void TProductPages::btnPrjPathSelectClick(Qt::KeyboardModifiers Modifiers)
         return;
     }
     const QString Folder = Prompts().BrowseForFolder(
-        tabProject->window(), Lang("Main|DlgPrjPathSelect", "Bitte wählen Sie den Projektordner aus:"),
+        ProjectPage->window(), Lang("Main|DlgPrjPathSelect", "Bitte wählen Sie den Projektordner aus:"),
         txtPrjPath->text());
     if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
         return;
@@ -856,7 +868,7 @@ void TProductPages::btnPrjPrgFileSelectClick(Qt::KeyboardModifiers Modifiers)
         return;
     }
     const QString FileName = Prompts().OpenFileName(
-        tabProject->window(), Lang("Main|DlgPrjPrgFileSelect", "Programmdatei auswählen"), txtPrjPath->text(),
+        ProjectPage->window(), Lang("Main|DlgPrjPrgFileSelect", "Programmdatei auswählen"), txtPrjPath->text(),
         DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)") + QStringLiteral("|*.*")));
     if (FileName.isEmpty())
         return;
@@ -886,7 +898,7 @@ void TProductPages::btnPrjPathOpenClick()
         return;
     const QString Path = ExpandPathMacros(Folder, true);
     if (!Shell().OpenDocument(Path))
-        Prompts().MessageBox(tabProject->window(),
+        Prompts().MessageBox(ProjectPage->window(),
                              Lang("Main|MsgPrjPathOpenErrText", "Das Projektverzeichnis konnte nicht geöffnet werden!"),
                              Lang("Main|MsgPrjPathOpenErrTitle", "Projektverzeichnis öffnen"), TMsgIcon::None,
                              TMsgButtons::Ok);
@@ -900,7 +912,7 @@ void TProductPages::btnPrjPrgFileOpenClick()
     // The one place that may start a program: with an empty argument list,
     // in the program's folder.
     if (!ShellOpen(Path, {}, QFileInfo(Path).absolutePath()))
-        Prompts().MessageBox(tabProject->window(),
+        Prompts().MessageBox(ProjectPage->window(),
                              Lang("Main|MsgPrjPrgFileOpenErrText", "Die Programmdatei konnte nicht ausgeführt werden!"),
                              Lang("Main|MsgPrjPrgFileOpenErrTitle", "Programmdatei ausführen"), TMsgIcon::None,
                              TMsgButtons::Ok);
@@ -911,7 +923,7 @@ void TProductPages::btnPrjPrgFileOpenClick()
 
 void TProductPages::btnProdDescrEditClick()
 {
-    TfrmTextEdit Dialog(tabProduct->window());
+    TfrmTextEdit Dialog(ProductPage->window());
     Dialog.setWindowTitle(Lang("Main|ProdDescrEditTitle", "Produktbeschreibung bearbeiten"));
     Dialog.SetText(txtProdDescr->toPlainText());
     if (Dialog.exec() != QDialog::Accepted)
@@ -923,7 +935,7 @@ void TProductPages::btnProdDescrEditClick()
 
 void TProductPages::btnProdLangSelClick()
 {
-    TfrmLangSel Dialog(tabProduct->window());
+    TfrmLangSel Dialog(ProductPage->window());
     Dialog.SetLanguages(Settings.LanguageList, ProjectLanguageLines(m_LanguagesText));
     if (Dialog.exec() != QDialog::Accepted)
         return;
@@ -940,7 +952,7 @@ void TProductPages::btnProdWorkTimeAddClick()
 {
     QString Input;
     if (!Prompts().InputQuery(
-            tabProduct->window(), Lang("Main|DlgWorkTimeTitle", "Arbeitszeit ändern"),
+            ProductPage->window(), Lang("Main|DlgWorkTimeTitle", "Arbeitszeit ändern"),
             Lang("Main|DlgWorkTimeText",
                  "Geben Sie bitte die Arbeitszeit im Format \"h:m\" oder \"m\" ein, um den Wert zur Arbeitszeit zu "
                  "addieren. Um Arbeitszeit abzuziehen, setzen Sie bitte ein Minuszeichen vor den Wert."),
@@ -960,7 +972,7 @@ void TProductPages::btnProdWorkTimeStartClick()
     } else {
         const qint64 Minutes = m_Stopwatch.ElapsedMinutes();
         const TMsgResult Answer = Prompts().MessageBox(
-            tabProduct->window(),
+            ProductPage->window(),
             GetLangText(QStringLiteral("Main|DlgWorkTimeStartStopText"),
                         QStringLiteral("Die Zeitmessung wird gestoppt.%w%%w%Soll die bisherige Arbeitszeit von %s1% zur "
                                        "Projektarbeitszeit hinzugefügt werden?"),
@@ -1019,7 +1031,7 @@ void TProductPages::imgPrjIconDblClick()
     if (m_Project.Id == -1)
         return;
     const QString FileName = Prompts().OpenFileName(
-        tabProduct->window(), Lang("Main|DlgPrjIconSelTitle", "Projekt-Icon auswählen"), QString(),
+        ProductPage->window(), Lang("Main|DlgPrjIconSelTitle", "Projekt-Icon auswählen"), QString(),
         DialogFilter(Lang("General|DlgFilterIconFiles", "Icon-Dateien (*.ico)") + QStringLiteral("|*.ico|")
                      + Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)") + QStringLiteral("|*.*")));
     if (FileName.isEmpty())
@@ -1064,13 +1076,13 @@ void TProductPages::SetFilesList(QWidget* ToolBar, QTreeWidget* List)
 
 void TProductPages::tabProjectResize()
 {
-    QWidget* Header = tabProject->findChild<QWidget*>(QStringLiteral("pnlPrjHeader"), Qt::FindDirectChildrenOnly);
-    const int Width = tabProject->width();
+    QWidget* Header = ProjectPage->findChild<QWidget*>(QStringLiteral("pnlPrjHeader"), Qt::FindDirectChildrenOnly);
+    const int Width = ProjectPage->width();
     const int Margin = 6;
     const int HeaderHeight = Header->sizeHint().height();
     Header->setGeometry(Margin, Margin, Width - 2 * Margin, HeaderHeight);
     const int PersTop = Margin + HeaderHeight + Margin;
-    const int Height = std::max(0, tabProject->height() - PersTop - Margin);
+    const int Height = std::max(0, ProjectPage->height() - PersTop - Margin);
 
     // Where a group's tool bar ends, measured inside the group.
     auto ToolBarBottom = [](QGroupBox* Group, QWidget* Panel) {
@@ -1084,5 +1096,5 @@ void TProductPages::tabProjectResize()
     PersHeight = std::clamp(PersHeight, 0, Height);
     grpPersRole->setGeometry(Margin, PersTop, Width - 2 * Margin, PersHeight);
     const int FilesTop = PersTop + PersHeight + Margin;
-    grpFiles->setGeometry(Margin, FilesTop, Width - 2 * Margin, std::max(0, tabProject->height() - FilesTop));
+    grpFiles->setGeometry(Margin, FilesTop, Width - 2 * Margin, std::max(0, ProjectPage->height() - FilesTop));
 }

@@ -7,10 +7,11 @@
 // panel (its clicks), the languages dialog, the description editor and the
 // stopwatch.
 //
-// The main window embeds the two pages (tabProduct, tabProject) into its
-// project page set, calls Load with the row it read, Store before it writes
-// the row back (the work time and the stopwatch reach the database only
-// that way) and Clear when no project is shown. Every edit sets the
+// The main window puts the two page widgets (ProductPage, ProjectPage) into
+// its tab sheets tabProduct and tabProject, calls Load with the row it
+// read, Store before it writes the row back (the work time and the
+// stopwatch reach the database only that way) and Clear when no project is
+// shown. Every edit sets the
 // project's Modified flag and emits Modified(). Loading sets no flag.
 
 #include "mainwindow/projects.h"
@@ -57,10 +58,11 @@ public:
     ~TProductPages() override;
 
     // ---- embedding ------------------------------------------------------
-    // The two pages, without parent until the main window puts them into
-    // its page set (which then owns them).
-    QWidget* tabProduct = nullptr;
-    QWidget* tabProject = nullptr;
+    // The contents of the tab sheets tabProduct and tabProject, without
+    // parent until the main window puts them there. They are deleted with
+    // this object (or with the window, whichever goes first).
+    QWidget* ProductPage = nullptr;
+    QWidget* ProjectPage = nullptr;
 
     // Fills the fields from the row (without setting the modified flag);
     // the project's IconFile takes the row's.
@@ -104,6 +106,9 @@ public:
     // Sets the version field as a plug-in or the version list does (an
     // edit: it sets the modified flag).
     void SetProductVersion(const QString& Version);
+    // The project was renamed in the navigation tree: an empty product name,
+    // or one equal to the old project name, follows the new name (an edit).
+    void ProjectRenamed(const QString& OldName, const QString& NewName);
 
     // ---- handlers (also reached through the controls) --------------------
     void btnPrjFileSelectClick(Qt::KeyboardModifiers Modifiers);
@@ -206,9 +211,11 @@ private:
     QString m_LanguagesText;
     bool m_Loading = false;
     bool m_PathMacrosInstalled = false;
+    bool m_Destroying = false;
+    QObject* m_UserDefViewport = nullptr;
     QPointer<QWidget> m_ProductPage;
     QPointer<QWidget> m_ProjectPage;
-    QPointer<QLabel> m_IconLabel;
+    QPointer<QObject> m_IconLabel;   // compared only: it may be half destroyed
     QPointer<QTreeWidget> m_PersRoleList;
     QPointer<QTreeWidget> m_FilesList;
     QPointer<QWidget> m_PersRoleToolBar;

@@ -96,10 +96,10 @@ protected:
         SavedContext = PathMacroContext();
         Project.Id = 7;
         Pages = std::make_unique<TProductPages>(Project, [this] { return Now; });
-        Pages->tabProduct->resize(700, 500);
-        Pages->tabProject->resize(700, 500);
-        Pages->tabProduct->show();
-        Pages->tabProject->show();
+        Pages->ProductPage->resize(700, 500);
+        Pages->ProjectPage->resize(700, 500);
+        Pages->ProductPage->show();
+        Pages->ProjectPage->show();
         Pages->InstallPathMacros();
     }
     void TearDown() override
@@ -674,7 +674,7 @@ TEST_F(ProductPages, ProjectPageSharesItsHeightByTheRule)
     Pages->tabProjectResize();
     const int Shared = PersGroup->height() + FilesGroup->height();
     EXPECT_EQ(FilesGroup->y(), PersGroup->geometry().bottom() + 1 + 6);
-    EXPECT_EQ(FilesGroup->geometry().bottom() + 1, Pages->tabProject->height());
+    EXPECT_EQ(FilesGroup->geometry().bottom() + 1, Pages->ProjectPage->height());
     EXPECT_LE(std::abs(PersGroup->height() - FilesGroup->height()), 1);
 
     // Two persons and no files: the files group keeps only its tool bar
@@ -687,7 +687,7 @@ TEST_F(ProductPages, ProjectPageSharesItsHeightByTheRule)
     EXPECT_EQ(PersGroup->height() + FilesGroup->height(), Shared);
 
     Settings.ListHeight = 1;
-    Pages->tabProject->resize(700, 600);   // the resize lays the page out again
+    Pages->ProjectPage->resize(700, 600);   // the resize lays the page out again
     EXPECT_EQ(PersGroup->height(), (PersGroup->height() + FilesGroup->height()) / 4);
 }
 
@@ -728,12 +728,12 @@ TEST_F(ProductPages, ControlsCarryTheirNamesAndTexts)
          {"grpProduct", "txtProdName", "txtProdEdition", "cbProdType", "txtProdDescr", "btnProdDescrEdit",
           "txtProdVersion", "btnProdVer", "btnVerToVerList", "txtProdLang", "btnProdLangSel", "txtProdWorkTime",
           "btnProdWorkTimeAdd", "btnProdWorkTimeStart", "vleUserDef"})
-        EXPECT_NE(Pages->tabProduct->findChild<QWidget*>(QLatin1String(Name)), nullptr) << Name;
+        EXPECT_NE(Pages->ProductPage->findChild<QWidget*>(QLatin1String(Name)), nullptr) << Name;
     for (const char* Name :
          {"cbProgLang", "grpPrjFiles", "txtPrjFile", "txtPrjPath", "txtPrjPrgFile", "btnPrjFileSelect",
           "btnPrjFileOpen", "btnPrjPathSelect", "btnPrjPathOpen", "btnPrjPrgFileSelect", "btnPrjPrgFileOpen",
           "grpPersRole", "pnlPersRole", "grpFiles", "pnlFiles"})
-        EXPECT_NE(Pages->tabProject->findChild<QWidget*>(QLatin1String(Name)), nullptr) << Name;
+        EXPECT_NE(Pages->ProjectPage->findChild<QWidget*>(QLatin1String(Name)), nullptr) << Name;
     EXPECT_EQ(Pages->lblProdName->text(), QStringLiteral("Produktname:"));
     EXPECT_EQ(Pages->btnProdWorkTimeAdd->toolTip(), QStringLiteral("Arbeitszeit ändern..."));
     EXPECT_FALSE(Pages->btnProdVer->isEnabled());
