@@ -9,6 +9,7 @@
 #include "mainwindow/attachedfiles.h"
 #include "mainwindow/columnlayout.h"
 #include "mainwindow/filespane.h"
+#include "mainwindow/formTextEdit.h"
 #include "mainwindow/mainimages.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
@@ -34,12 +35,6 @@
 #include <algorithm>
 
 namespace {
-
-TToDoTextEditorFunc& TextEditor()
-{
-    static TToDoTextEditorFunc F;
-    return F;
-}
 
 QString Lang(const char* Key, const char* Default)
 {
@@ -157,11 +152,6 @@ QToolButton* NewEditButton(QWidget* Parent, const char* Name)
 }
 
 } // namespace
-
-void SetToDoTextEditor(TToDoTextEditorFunc Editor)
-{
-    TextEditor() = std::move(Editor);
-}
 
 void ShowToDoWriteError(QWidget* Parent)
 {
@@ -324,8 +314,6 @@ void TfrmToDoEdit::CreateControls()
     connect(cbeState, &QComboBox::activated, this, [this](int) { cbeStateChange(); });
     connect(btnDescriptionEdit, &QToolButton::clicked, this, &TfrmToDoEdit::btnDescriptionEditClick);
     connect(btnChangelogEdit, &QToolButton::clicked, this, &TfrmToDoEdit::btnChangelogEditClick);
-    btnDescriptionEdit->setEnabled(bool(TextEditor()));
-    btnChangelogEdit->setEnabled(bool(TextEditor()));
 }
 
 void TfrmToDoEdit::ApplyToDoEditLanguage()
@@ -559,12 +547,12 @@ void TfrmToDoEdit::cbeStateChange()
 
 bool TfrmToDoEdit::EditLongText(QPlainTextEdit* Memo, const QString& Caption)
 {
-    if (!TextEditor())
+    TfrmTextEdit editor(this);
+    editor.setWindowTitle(Caption);
+    editor.SetText(ToStoredText(Memo->toPlainText()));
+    if (editor.exec() != QDialog::Accepted)
         return false;
-    QString text = ToStoredText(Memo->toPlainText());
-    if (!TextEditor()(this, Caption, text))
-        return false;
-    Memo->setPlainText(ToWidgetText(text));
+    Memo->setPlainText(ToWidgetText(editor.Text()));
     return true;
 }
 

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QTime>
 
-#include <functional>
 #include <stdexcept>
 
 class QCheckBox;
@@ -28,12 +27,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class TFilesPane;
-
-// The long-text editor of the description and changelog buttons: shows
-// Text under Caption and returns true with the edited Text (CR LF line
-// ends) when the user confirms. Without one the two buttons are disabled.
-using TToDoTextEditorFunc = std::function<bool(QWidget* Parent, const QString& Caption, QString& Text)>;
-void SetToDoTextEditor(TToDoTextEditorFunc Editor);
 
 // The write-error message ("General|MsgWriteErrorTitle" /
 // "General|MsgWriteErrorText", error icon).

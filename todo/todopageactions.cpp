@@ -7,6 +7,7 @@
 #include "core/widgetutils.h"
 #include "mainwindow/attachedfiles.h"
 #include "mainwindow/filespane.h"
+#include "mainwindow/formPrjList.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
 #include "todo/filterlang.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -132,6 +134,9 @@ void TToDoPageActions::ConnectStateMenus()
         QMenu* menu = menuAction ? menuAction->menu() : nullptr;
         if (!menu)
             return;
+        // The items have a handler now.
+        for (QAction* item : menu->actions())
+            item->setEnabled(true);
         m_StateConnections.append(connect(menu, &QMenu::triggered, this, [this, Handler](QAction* A) {
             bool ok = false;
             const int value = A->data().toInt(&ok);
@@ -332,14 +337,24 @@ void TToDoPageActions::SetVersionSelectedToDos()
 // ---------------------------------------------------------------------------
 // Copy and move
 
+qint64 TToDoPageActions::PickProject(const QString& Caption, const QString& Label)
+{
+    TfrmPrjList picker(*MainDatabase, Owner());
+    picker.setWindowTitle(Caption);
+    picker.lblProjects->setText(Label);
+    if (picker.exec() != QDialog::Accepted)
+        return -1;
+    return picker.SelectedProjectId();
+}
+
 void TToDoPageActions::pmnuToDoMoveToPrjClick()
 {
     const QList<qint64> ids = SelectedIds();
-    if (ids.isEmpty() || !MainDatabase || !m_ProjectPicker)
+    if (ids.isEmpty() || !MainDatabase)
         return;
     const qint64 project =
-        m_ProjectPicker(Owner(), Lang("PrjList|frmTitleMove", "ToDo-Einträge verschieben"),
-                        Lang("PrjList|lblProjectsMove", "Projekt, in das die ToDo-Einträge verschoben werden sollen:"));
+        PickProject(Lang("PrjList|frmTitleMove", "ToDo-Einträge verschieben"),
+                    Lang("PrjList|lblProjectsMove", "Projekt, in das die ToDo-Einträge verschoben werden sollen:"));
     if (project < 0)
         return;
     TWaitCursor wait;
@@ -354,11 +369,11 @@ void TToDoPageActions::pmnuToDoMoveToPrjClick()
 void TToDoPageActions::pmnuToDoCopyToPrjClick()
 {
     const QList<qint64> ids = SelectedIds();
-    if (ids.isEmpty() || !MainDatabase || !m_ProjectPicker)
+    if (ids.isEmpty() || !MainDatabase)
         return;
     const qint64 project =
-        m_ProjectPicker(Owner(), Lang("PrjList|frmTitleCopy", "ToDo-Einträge kopieren"),
-                        Lang("PrjList|lblProjectsCopy", "Projekt, in das die ToDo-Einträge kopiert werden sollen:"));
+        PickProject(Lang("PrjList|frmTitleCopy", "ToDo-Einträge kopieren"),
+                    Lang("PrjList|lblProjectsCopy", "Projekt, in das die ToDo-Einträge kopiert werden sollen:"));
     if (project < 0)
         return;
     TWaitCursor wait;

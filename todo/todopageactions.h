@@ -8,9 +8,9 @@
 // the page, works on MainDatabase, the page's project and product version
 // and Settings.ToDo, and reloads the list after a change.
 //
-// The project picker and the filter dialog come from other parts of the
-// program and are handed in; without a picker, copy and move do nothing,
-// without a filter dialog the filter command only reloads the list.
+// Copy and move ask for the project with the project picker. The filter
+// dialog comes from another part of the program and is handed in; without
+// one the filter command only reloads the list.
 
 #include <QList>
 #include <QObject>
@@ -20,11 +20,6 @@
 
 class QMenu;
 class TToDoPage;
-
-// Lets the user choose a project; Caption and Label are the dialog's
-// caption and label text. Returns the chosen project's id, or -1 when the
-// user cancelled or chose none.
-using TToDoProjectPicker = std::function<qint64(QWidget* Parent, const QString& Caption, const QString& Label)>;
 
 // The filter dialog (it reads the view filter and the named filters from
 // Settings.ToDo itself): returns true with the filter text to use when the
@@ -38,11 +33,11 @@ public:
     // menus, its open-file submenu and a double click on its list.
     explicit TToDoPageActions(TToDoPage& Page, QObject* Parent = nullptr);
 
-    void SetProjectPicker(TToDoProjectPicker Picker) { m_ProjectPicker = std::move(Picker); }
     void SetFilterDialog(TToDoFilterDialog Dialog) { m_FilterDialog = std::move(Dialog); }
 
-    // Connects the state and priority menus the page uses now; needed again
-    // after the page was given other menus (TToDoPage::SetStateMenus).
+    // Connects the state and priority menus the page uses now and enables
+    // their items; needed again after the page was given other menus
+    // (TToDoPage::SetStateMenus).
     void ConnectStateMenus();
 
     // The ids of the selected rows, in list order.
@@ -89,9 +84,10 @@ private:
     void SetViewFilter(const QString& Filter);
     void Reload(qint64 SelectId = -1);
     QWidget* Owner() const;
+    // The project picker with that caption and label; the chosen id, or -1.
+    qint64 PickProject(const QString& Caption, const QString& Label);
 
     TToDoPage& m_Page;
-    TToDoProjectPicker m_ProjectPicker;
     TToDoFilterDialog m_FilterDialog;
     QList<QMetaObject::Connection> m_StateConnections;
 };

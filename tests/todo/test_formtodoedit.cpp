@@ -8,6 +8,7 @@
 #include "core/timeutils.h"
 #include "mainwindow/filespane.h"
 #include "mainwindow/formFilesEdit.h"
+#include "mainwindow/formTextEdit.h"
 
 #include "common/scriptedprompts.h"
 
@@ -81,12 +82,6 @@ protected:
         for (int i = 1; i <= 5; ++i)
             t.PriorityStrings[size_t(i)] = QString("P%1").arg(i);
         Settings.ListSortByUsage = true;
-    }
-
-    void TearDown() override
-    {
-        SetToDoTextEditor({});
-        TToDoDbTest::TearDown();
     }
 
     // Runs Action (which shows a dialog of type D modally); Fill gets the
@@ -435,26 +430,30 @@ TEST_F(FormToDoEdit, KeysPressOkAndCancel)
 
 TEST_F(FormToDoEdit, TheLongTextEditorReplacesTheText)
 {
-    QString shownCaption;
-    QString shownText;
-    SetToDoTextEditor([&](QWidget*, const QString& Caption, QString& Text) {
-        shownCaption = Caption;
-        shownText = Text;
-        Text = "edited\r\ntext";
-        return true;
-    });
     TfrmToDoEdit d;
     d.PrepareAdd(1, "#1", QDateTime::currentDateTime());
     d.show();
     d.txtChangelog->setPlainText("old\nlog");
-    ASSERT_TRUE(d.btnChangelogEdit->isEnabled());
-    d.btnChangelogEdit->click();
-    EXPECT_EQ(shownCaption, "Changelog bearbeiten");
-    EXPECT_EQ(shownText, "old\r\nlog");
+    EXPECT_EQ(d.btnChangelogEdit->toolTip(), "Changelog bearbeiten...");
+    EXPECT_TRUE(WhenShown<TfrmTextEdit>(
+        [](TfrmTextEdit& e) {
+            EXPECT_EQ(e.windowTitle(), "Changelog bearbeiten");
+            EXPECT_EQ(e.Text(), "old\r\nlog");
+            e.txtText->setPlainText("edited\ntext");
+            e.btnOk->click();
+        },
+        [&] { d.btnChangelogEdit->click(); }));
     EXPECT_EQ(d.txtChangelog->toPlainText(), "edited\ntext");
-    d.btnDescriptionEdit->click();
-    EXPECT_EQ(shownCaption, "Beschreibung bearbeiten");
-    EXPECT_EQ(d.txtDescription->toPlainText(), "edited\ntext");
+
+    d.txtDescription->setPlainText("keep");
+    EXPECT_TRUE(WhenShown<TfrmTextEdit>(
+        [](TfrmTextEdit& e) {
+            EXPECT_EQ(e.windowTitle(), "Beschreibung bearbeiten");
+            e.txtText->setPlainText("dropped");
+            e.btnCancel->click();
+        },
+        [&] { d.btnDescriptionEdit->click(); }));
+    EXPECT_EQ(d.txtDescription->toPlainText(), "keep");
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "core/timeutils.h"
 #include "core/widgetutils.h"
+#include "mainwindow/formPrjList.h"
 #include "todo/formToDoEdit.h"
 #include "todo/todolist.h"
 #include "todo/todopage.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -230,10 +232,17 @@ TEST_F(ToDoPageActions, StatePriorityAndProgressItemsChangeTheSelectedEntries)
     auto* priority = new QMenu(Page.get());
     state->setObjectName("pmnuToDoState");
     priority->setObjectName("pmnuToDoPriority");
-    for (int i = 0; i < 9; ++i)
-        state->addAction(QString::number(i + 1))->setData(i);
-    for (int i = 0; i < 5; ++i)
-        priority->addAction(QString::number(i + 1))->setData(i);
+    // The window creates the items disabled, for whoever handles them.
+    for (int i = 0; i < 9; ++i) {
+        QAction* item = state->addAction(QString::number(i + 1));
+        item->setData(i);
+        item->setEnabled(false);
+    }
+    for (int i = 0; i < 5; ++i) {
+        QAction* item = priority->addAction(QString::number(i + 1));
+        item->setData(i);
+        item->setEnabled(false);
+    }
     Page->SetStateMenus(state, priority);
     Actions->ConnectStateMenus();
     Select({c});
@@ -286,6 +295,7 @@ TEST_F(ToDoPageActions, VersionItemsWriteTheProductVersion)
 
 TEST_F(ToDoPageActions, MoveAndCopyToTheChosenProject)
 {
+    Db().ExecSQL("INSERT INTO projects(id,name,title) VALUES(1,'One','P1'),(2,'Two','P2'),(3,'Three','P3');");
     Settings.ToDo.IdTemplate = "#0000";
     const qint64 a = Entry(1, "a");
     const qint64 b = Entry(1, "b");
@@ -293,22 +303,30 @@ TEST_F(ToDoPageActions, MoveAndCopyToTheChosenProject)
     AddFileRow(b, "gone.pdf", "gone1.pdf");   // its stored copy is missing
     Load();
 
+    // Chooses the project with that id in the picker and clicks OK, or
+    // cancels for -1.
     QStringList asked;
-    qint64 answer = -1;
-    Actions->SetProjectPicker([&](QWidget*, const QString& Caption, const QString& Label) {
-        asked << Caption << Label;
-        return answer;
-    });
+    const auto pick = [&asked](qint64 Id) {
+        return [&asked, Id](TfrmPrjList& p) {
+            asked << p.windowTitle() << p.lblProjects->text();
+            if (Id < 0) {
+                p.btnCancel->click();
+                return;
+            }
+            for (int i = 0; i < p.lvProjects->topLevelItemCount(); ++i)
+                if (p.lvProjects->topLevelItem(i)->text(2) == QString::number(Id))
+                    p.lvProjects->setCurrentItem(p.lvProjects->topLevelItem(i));
+            p.btnOk->click();
+        };
+    };
 
-    // Cancelled: nothing happens.
     Select({a, b});
-    Trigger("pmnuToDoCopyToPrj");
+    EXPECT_TRUE(WhenShown<TfrmPrjList>(pick(-1), [&] { Trigger("pmnuToDoCopyToPrj"); }));
     EXPECT_EQ(asked, (QStringList{"ToDo-Einträge kopieren", "Projekt, in das die ToDo-Einträge kopiert werden sollen:"}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM todo;"), 2);
 
-    answer = 2;
     Prompts_.AnswerMessage(TMsgResult::Ok);
-    Trigger("pmnuToDoCopyToPrj");
+    EXPECT_TRUE(WhenShown<TfrmPrjList>(pick(2), [&] { Trigger("pmnuToDoCopyToPrj"); }));
     const auto T = Db().GetTable("SELECT id,idnumber FROM todo WHERE projectid=2 ORDER BY id;");
     ASSERT_EQ(T->RowCount(), 2);
     EXPECT_EQ(T->FieldAsString(1), "#0003");
@@ -324,9 +342,8 @@ TEST_F(ToDoPageActions, MoveAndCopyToTheChosenProject)
     EXPECT_EQ(Shown(), (QList<qint64>{a, b}));
 
     asked.clear();
-    answer = 3;
     Select({a});
-    Trigger("pmnuToDoMoveToPrj");
+    EXPECT_TRUE(WhenShown<TfrmPrjList>(pick(3), [&] { Trigger("pmnuToDoMoveToPrj"); }));
     EXPECT_EQ(asked.first(), "ToDo-Einträge verschieben");
     EXPECT_EQ(Cell(a, "projectid"), "3");
     EXPECT_EQ(Shown(), QList<qint64>{b});
