@@ -112,7 +112,8 @@ TToDoPageActions::TToDoPageActions(TToDoPage& Page, QObject* Parent) : QObject(P
 
     connect(&m_Page, &TToDoPage::OpenFileRequested, this,
             [this](qint64 FileId) { Guarded([this, FileId] { pmnuToDoOpenFileItemClick(FileId); }); });
-    m_Page.ListView()->viewport()->installEventFilter(this);
+    m_Viewport = m_Page.ListView()->viewport();
+    m_Viewport->installEventFilter(this);
     ConnectStateMenus();
 }
 
@@ -150,7 +151,8 @@ void TToDoPageActions::ConnectStateMenus()
 
 bool TToDoPageActions::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == m_Page.ListView()->viewport() && Event->type() == QEvent::MouseButtonDblClick
+    // Only the pointer is compared: the list may be on its way out.
+    if (Event->type() == QEvent::MouseButtonDblClick && Watched == m_Viewport.data()
         && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
         // The press before the double click has selected the row.
         Guarded([this] { lvToDoDblClick(); });

@@ -14,11 +14,13 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class QMenu;
+class QWidget;
 class TToDoPage;
 
 // The filter dialog (it reads the view filter and the named filters from
@@ -89,5 +91,6 @@ private:
 
     TToDoPage& m_Page;
     TToDoFilterDialog m_FilterDialog;
+    QPointer<QWidget> m_Viewport;   // the list's viewport, for the double click
     QList<QMetaObject::Connection> m_StateConnections;
 };

@@ -540,6 +540,19 @@ TEST_F(FormToDoEdit, StoredValuesTheListsDoNotOfferSurviveAnEdit)
     EXPECT_EQ(row["type"], "9");
     EXPECT_EQ(row["title"], "still odd");
 
+    // Times far outside the pickers' range show the nearest date they offer.
+    Db().ExecSQL("UPDATE todo SET createtime=?, finishtime=? WHERE id=?;",
+                 {qint64(9223372036854775807LL), qint64(-99999999999LL), id});
+    r = Edit(id, [](TfrmToDoEdit& d) {
+        EXPECT_GE(d.dtpCreated->date(), QDate(1970, 1, 1));
+        EXPECT_LE(d.dtpCreated->date(), QDate(2038, 1, 1));
+        EXPECT_GE(d.dtpFinished->date(), QDate(1970, 1, 1));
+        d.btnOk->click();
+    });
+    ASSERT_EQ(r.Outcome, TToDoEditOutcome::Saved);
+    EXPECT_GE(Row(id)["createtime"].toLongLong(), 0);
+    EXPECT_LE(Row(id)["createtime"].toLongLong(), Unix(QDate(2038, 1, 1), QTime(12, 0)));
+
     // A value the user chooses replaces the stored one.
     r = Edit(id, [](TfrmToDoEdit& d) {
         Choose(d.cbeState, 2);

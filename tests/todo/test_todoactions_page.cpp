@@ -507,4 +507,17 @@ TEST_F(ToDoPageActions, TheOpenFileSubmenuOpensTheAttachedFile)
     EXPECT_EQ(shell.Last().Url.toLocalFile(), AttDir + "manual1.pdf");
 }
 
+TEST_F(ToDoPageActions, TheCommandsCanLiveAndDieWithThePage)
+{
+    const qint64 a = Entry(1, "a");
+    auto* page = new TToDoPage;
+    auto* actions = new TToDoPageActions(*page, page);
+    page->SetProject(1);
+    page->show();
+    page->LoadToDoList(-1, -1, true);
+    page->ListView()->topLevelItem(0)->setSelected(true);
+    EXPECT_EQ(actions->SelectedIds(), QList<qint64>{a});
+    delete page;   // takes the commands along
+}
+
 } // namespace
