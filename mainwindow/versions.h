@@ -108,6 +108,8 @@ void UpdateVersion(TSQLiteDatabase& Db, qint64 Id, const TVersionData& Data);
 // failed.
 bool DeleteVersionRows(TSQLiteDatabase& Db, const QList<qint64>& Ids, const QString& AttachmentsDir);
 
+// The calendar date of a publication time (Unix seconds).
+QDate PublishDate(qint64 PublishTime);
 // The publication time after the date was changed to NewDate: the new date
 // with the time of day of StoredTime (Unix seconds).
 qint64 PublishTimeOnDate(qint64 StoredTime, const QDate& NewDate);
