@@ -282,6 +282,7 @@ void TfrmVersionEdit::showEvent(QShowEvent* Event)
     m_LayoutRestored = true;
     QTreeWidget* List = grpFiles->List();
     List->header()->setStretchLastSection(false);
+    List->header()->setMinimumSectionSize(1);   // the id column is 1 pixel wide
     RestoreFilesLayout(List, Settings.Version.FilesColumnData);
     // The description column takes the room the others leave.
     if (Settings.ListAutoSize)

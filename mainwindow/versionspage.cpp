@@ -115,6 +115,7 @@ TVersionsPage::TVersionsPage(QWidget* Parent) : QWidget(Parent)
     Header->setSectionsClickable(true);
     Header->setSectionsMovable(true);
     Header->setStretchLastSection(false);
+    Header->setMinimumSectionSize(1);   // the id column is 1 pixel wide
     for (int Tag = 0; Tag < ColumnCount; ++Tag) {
         lvVer->headerItem()->setData(Tag, Qt::UserRole, Tag);
         lvVer->headerItem()->setTextAlignment(Tag, Columns[Tag].Align | Qt::AlignVCenter);
