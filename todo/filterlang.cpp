@@ -1,12 +1,16 @@
 #include "todo/filterlang.h"
 
+#include "core/dateformat.h"
 #include "core/language.h"
 #include "core/sqlitedb.h"
+#include "core/timeutils.h"
 #include "todo/filtermacros.h"
 
 #include <QDate>
-#include <QLocale>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <climits>
 #include <iterator>
 
 const TFilterField FilterFields[kOverviewFilterFieldCount] = {
@@ -55,10 +59,8 @@ const TJoiner kJoiners[] = {
     {"ORNOT", "ToDoFM|cbOpORNOT", "ODER NICHT"},
 };
 
-constexpr qint64 kUnixEpochDay = 25569;
 constexpr qint64 kSecondsPerDay = 86400;
-constexpr qint64 kNoon = 43200;
-const QDate kDayZero(1899, 12, 30);
+constexpr TDateTime kNoon = 0.5;
 
 const QString kThreeBlanks = QStringLiteral("   ");
 const QChar kTab = QLatin1Char('\t');
@@ -104,7 +106,100 @@ QString DateText(qint64 UnixSeconds, const TFilterLanguage& Lang)
     qint64 day = UnixSeconds / kSecondsPerDay;
     if (UnixSeconds % kSecondsPerDay < 0)
         --day;
-    return kDayZero.addDays(day + kUnixEpochDay).toString(Lang.DateFormat);
+    day = std::clamp<qint64>(day + qint64(UnixDateDelta), INT_MIN, INT_MAX);
+    return FormatDateTime(Lang.DateFormat, TDateTime(day), UserFormatSettings());
+}
+
+// A date written in a short date format of the date formatter's letters:
+// the day, month and year in the order the format names them, separated by
+// anything that is neither a digit nor a letter. The month may be a number
+// or one of the month names of Names. A year of one or two digits lies
+// within 50 years of the current one. Anything else gives a null date.
+QDate ReadShortDate(const QString& Text, const QString& Format, const TFormatSettings& Names)
+{
+    QString order;
+    QChar quote;
+    for (const QChar c : Format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            continue;
+        }
+        const QChar l = c.toLower();
+        if ((l == QLatin1Char('d') || l == QLatin1Char('m') || l == QLatin1Char('y')) && !order.contains(l))
+            order += l;
+    }
+    if (order.size() != 3)
+        return QDate();
+
+    // Split into runs of digits and runs of letters.
+    QStringList numbers;
+    int namedMonth = 0;
+    QString run;
+    auto endRun = [&]() {
+        if (run.isEmpty())
+            return true;
+        const QString token = run;
+        run.clear();
+        if (token[0].isDigit()) {
+            numbers << token;
+            return true;
+        }
+        for (int m = 0; m < 12; ++m) {
+            if (token.compare(Names.ShortMonthNames[m], Qt::CaseInsensitive) == 0
+                || token.compare(Names.LongMonthNames[m], Qt::CaseInsensitive) == 0) {
+                if (namedMonth != 0)
+                    return false;
+                namedMonth = m + 1;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const QChar c : Text) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool letter = !digit && c.isLetter();
+        if (!digit && !letter) {
+            if (!endRun())
+                return QDate();
+            continue;
+        }
+        if (!run.isEmpty() && run[0].isDigit() != digit && !endRun())
+            return QDate();
+        run += c;
+    }
+    if (!endRun())
+        return QDate();
+    if (namedMonth != 0)
+        order.remove(QLatin1Char('m'));
+    if (numbers.size() != order.size())
+        return QDate();
+
+    int day = 0, month = namedMonth, year = 0;
+    for (int i = 0; i < order.size(); ++i) {
+        if (numbers[i].size() > 4)
+            return QDate();
+        const int v = numbers[i].toInt();
+        if (order[i] == QLatin1Char('d')) {
+            day = v;
+        } else if (order[i] == QLatin1Char('m')) {
+            month = v;
+        } else if (numbers[i].size() <= 2) {
+            const int thisYear = QDate::currentDate().year();
+            year = thisYear / 100 * 100 + v;
+            if (year > thisYear + 50)
+                year -= 100;
+            else if (year <= thisYear - 50)
+                year += 100;
+        } else {
+            year = v;
+        }
+    }
+    return QDate(year, month, day);
 }
 
 // The child list of the node at Path; the top level for an empty path.
@@ -150,9 +245,8 @@ TFilterLanguage MakeFilterLanguage(bool Overview)
     l.BlockText = text("ToDoFM|btnSubExpr", "Block");
     // The locale's short date, with the year in four digits so that a date
     // read back from its text is the same date.
-    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    QString format = UserFormatSettings().ShortDateFormat;
+    format.replace(QRegularExpression(QStringLiteral("[yY]+")), QStringLiteral("yyyy"));
     l.DateFormat = format;
     return l;
 }
@@ -277,10 +371,10 @@ QString NodeToExpression(const QString& NodeText, TFilterNodeKind Kind, const TF
         return prefix + QString::number(index);
     }
     case TFilterValueKind::Date: {
-        const QDate date = QDate::fromString(shown, Lang.DateFormat);
+        const QDate date = ReadShortDate(shown, Lang.DateFormat, UserFormatSettings());
         if (!date.isValid())
             return fail();
-        const qint64 seconds = (kDayZero.daysTo(date) - kUnixEpochDay) * kSecondsPerDay + kNoon;
+        const qint64 seconds = DateTimeToUnixTime(TDateTime(DateToDayNumber(date)) + kNoon);
         return prefix + QString::number(seconds);
     }
     case TFilterValueKind::Progress: {

@@ -88,7 +88,7 @@ struct TFilterLanguage {
     QStringList ChangeTypes;        // Settings\ToDo\ChangeTypeList: symbol TAB label per entry
     QStringList PriorityTexts;      // Settings\ToDo\Priority\String1..5
     QStringList StateTexts;         // Settings\ToDo\State\String1..9
-    QString DateFormat;             // the locale's short date (QDate format letters)
+    QString DateFormat;             // the locale's short date (letters of core/dateformat.h)
 };
 
 // Captions in the loaded language (GetLangText); the date format is the

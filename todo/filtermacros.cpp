@@ -1,19 +1,16 @@
 #include "todo/filtermacros.h"
 
 #include "core/sqlitedb.h"
+#include "core/timeutils.h"
 
 #include <QDate>
 
 namespace {
 
-// Day numbers count from 1899-12-30; day 25569 is 1970-01-01. Unix seconds
-// are the local wall-clock time counted as if it were UTC.
-constexpr qint64 kUnixEpochDay = 25569;
-constexpr qint64 kSecondsPerDay = 86400;
-
+// Unix seconds of a day number at 00:00.
 qint64 UnixSecondsOfDay(qint64 DayNumber)
 {
-    return (DayNumber - kUnixEpochDay) * kSecondsPerDay;
+    return DateTimeToUnixTime(TDateTime(DayNumber));
 }
 
 } // namespace
@@ -29,7 +26,7 @@ TFilterMacroContext CurrentFilterMacroContext(const QString& ProductVersion, int
 {
     TFilterMacroContext c;
     c.ProductVersion = ProductVersion;
-    c.Today = QDate(1899, 12, 30).daysTo(QDate::currentDate());
+    c.Today = DateToDayNumber(QDate::currentDate());
     c.WarnFinishDays = WarnFinishDays;
     return c;
 }

@@ -1,0 +1,25 @@
+#pragma once
+// The main image table of the program: one icon per image index, the same
+// indexes the stored data and the lists use (navigation nodes, to-do states
+// and priorities, gender icons, tool buttons). Each entry names a
+// freedesktop theme icon; where the desktop theme lacks it, an icon drawn
+// here stands in, so no index is ever shown blank.
+
+#include <QIcon>
+#include <QString>
+
+// Number of entries of the table (indexes 0 .. MainImageCount - 1).
+constexpr int MainImageCount = 90;
+
+// The icon of an index; an index outside the table gives a drawn
+// placeholder icon, never an empty one.
+QIcon MainImage(int Index);
+
+// The icon of a node: Image normally, SelectedImage while it is selected.
+QIcon MainImagePair(int Image, int SelectedImage);
+
+// The theme name of an entry (empty when the entry has none).
+QString MainImageThemeName(int Index);
+
+// The program's own icon (window and notification area).
+QIcon ProgramIcon();

@@ -1,0 +1,407 @@
+#include "mainwindow/navtree.h"
+
+#include "core/widgetutils.h"
+#include "mainwindow/mainimages.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QChar Sep = QLatin1Char('\\');
+
+// The lines of a stored list; the last line may lack its CR LF, and LF or
+// CR alone also end a line.
+QStringList StoredLines(const QString& Text)
+{
+    QString T = Text;
+    T.replace(CrLf, QStringLiteral("\n"));
+    T.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList Lines = T.split(QLatin1Char('\n'));
+    if (!Lines.isEmpty() && Lines.last().isEmpty())
+        Lines.removeLast();
+    return Lines;
+}
+
+bool IsFolderImage(int Image)
+{
+    return Image < 2;
+}
+
+} // namespace
+
+// ---- TNavTree -------------------------------------------------------------
+
+TNavTree::TNavTree(QWidget* Parent) : QTreeWidget(Parent)
+{
+    setColumnCount(1);
+    setHeaderHidden(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+QTreeWidgetItem* TNavTree::DropTarget(const QPoint& Pos) const
+{
+    return itemAt(Pos);
+}
+
+void TNavTree::dragEnterEvent(QDragEnterEvent* Event)
+{
+    if (Event->source() == this)
+        Event->acceptProposedAction();
+    else
+        Event->ignore();
+}
+
+void TNavTree::dragMoveEvent(QDragMoveEvent* Event)
+{
+    // The base class scrolls and draws the indicator; the rules decide.
+    QTreeWidget::dragMoveEvent(Event);
+    QTreeWidgetItem* Dragged = currentItem();
+    QTreeWidgetItem* Target = DropTarget(Event->position().toPoint());
+    if (Event->source() == this && CanDrop && CanDrop(Dragged, Target))
+        Event->acceptProposedAction();
+    else
+        Event->ignore();
+}
+
+void TNavTree::dropEvent(QDropEvent* Event)
+{
+    QTreeWidgetItem* Dragged = currentItem();
+    QTreeWidgetItem* Target = DropTarget(Event->position().toPoint());
+    // The tree never moves items itself: the handler decides and moves.
+    Event->setDropAction(Qt::IgnoreAction);
+    Event->accept();
+    if (Event->source() == this && CanDrop && Drop && CanDrop(Dragged, Target))
+        Drop(Dragged, Target);
+}
+
+// ---- TNavItem -------------------------------------------------------------
+
+TNavItem::TNavItem() : QTreeWidgetItem(QTreeWidgetItem::UserType) {}
+
+bool TNavItem::operator<(const QTreeWidgetItem& Other) const
+{
+    const auto* Tree = qobject_cast<const TNavTree*>(treeWidget());
+    const bool FoldersOnTop = Tree ? Tree->FoldersOnTop : false;
+    return CompareNavNodes(NavImage(this), text(0), NavImage(&Other), Other.text(0), FoldersOnTop) < 0;
+}
+
+// ---- nodes ----------------------------------------------------------------
+
+void SetNavImages(QTreeWidgetItem* Node, int Image, int SelectedImage)
+{
+    if (!Node)
+        return;
+    Node->setData(0, NavImageRole, Image);
+    Node->setData(0, NavSelectedImageRole, SelectedImage);
+    Node->setIcon(0, MainImagePair(Image, SelectedImage));
+}
+
+int NavImage(const QTreeWidgetItem* Node)
+{
+    if (!Node)
+        return -1;
+    const QVariant V = Node->data(0, NavImageRole);
+    return V.isValid() ? V.toInt() : -1;
+}
+
+TNavItem* AddNavNode(QTreeWidgetItem* Parent, const QString& Text, int Image, int SelectedImage)
+{
+    auto* Node = new TNavItem;
+    Node->setText(0, Text);
+    Node->setFlags(Node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    SetNavImages(Node, Image, SelectedImage);
+    if (Parent)
+        Parent->addChild(Node);
+    return Node;
+}
+
+TNavItem* AddNavRoot(QTreeWidget* Tree, TNavBranch Branch, const QString& Text, int Image, int Index)
+{
+    auto* Node = new TNavItem;
+    Node->setText(0, Text);
+    Node->setFlags((Node->flags() | Qt::ItemIsDropEnabled) & ~(Qt::ItemIsEditable | Qt::ItemIsDragEnabled));
+    Node->setData(0, NavBranchRole, int(Branch));
+    SetNavImages(Node, Image, Image);
+    if (Index < 0 || Index > Tree->topLevelItemCount())
+        Tree->addTopLevelItem(Node);
+    else
+        Tree->insertTopLevelItem(Index, Node);
+    SetTreeNodeBold(Node, true);
+    return Node;
+}
+
+TNavBranch NavBranch(const QTreeWidgetItem* Node)
+{
+    if (!Node)
+        return TNavBranch::None;
+    while (Node->parent())
+        Node = Node->parent();
+    const QVariant V = Node->data(0, NavBranchRole);
+    return V.isValid() ? TNavBranch(V.toInt()) : TNavBranch::None;
+}
+
+TNavKind NavKind(const QTreeWidgetItem* Node)
+{
+    if (!Node)
+        return TNavKind::None;
+    if (!Node->parent())
+        return NavBranch(Node) == TNavBranch::None ? TNavKind::None : TNavKind::Root;
+    const int Image = NavImage(Node);
+    switch (NavBranch(Node)) {
+    case TNavBranch::Projects:
+        if (Image > 2)
+            return TNavKind::Project;
+        return Image < 2 ? TNavKind::ProjectFolder : TNavKind::None;
+    case TNavBranch::Snippets:
+        if (Image >= 2 && Image != niRootSnippets)
+            return TNavKind::Snippet;
+        return TNavKind::SnippetFolder;
+    default:
+        return TNavKind::None;
+    }
+}
+
+QTreeWidgetItem* FindNavRoot(QTreeWidget* Tree, TNavBranch Branch)
+{
+    if (!Tree)
+        return nullptr;
+    for (int i = 0; i < Tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* Root = Tree->topLevelItem(i);
+        if (NavBranch(Root) == Branch)
+            return Root;
+    }
+    return nullptr;
+}
+
+// ---- sorting --------------------------------------------------------------
+
+int CompareNavNodes(int ImageA, const QString& TextA, int ImageB, const QString& TextB, bool FoldersOnTop)
+{
+    if (FoldersOnTop) {
+        if (ImageA != ImageB)
+            return ImageA < ImageB ? -1 : 1;
+        return QString::compare(TextA, TextB, Qt::CaseInsensitive);
+    }
+    return QString::localeAwareCompare(TextA, TextB);
+}
+
+void SortNavBranch(QTreeWidgetItem* Node)
+{
+    if (!Node)
+        return;
+    Node->sortChildren(0, Qt::AscendingOrder);
+    for (int i = 0; i < Node->childCount(); ++i)
+        SortNavBranch(Node->child(i));
+}
+
+// ---- folder and path lists ------------------------------------------------
+
+QString CollectFolderPaths(const QTreeWidgetItem* Node, const QString& Prefix)
+{
+    QString Lines;
+    if (!Node)
+        return Lines;
+    for (int i = 0; i < Node->childCount(); ++i) {
+        const QTreeWidgetItem* Child = Node->child(i);
+        if (!IsFolderImage(NavImage(Child)))
+            continue;
+        const QString Path = Prefix + Sep + Child->text(0);
+        Lines += Path + CrLf;
+        Lines += CollectFolderPaths(Child, Path);
+    }
+    return Lines;
+}
+
+namespace {
+
+void CollectProjectNodes(const QTreeWidgetItem* Node, const QString& Name, QString& Lines)
+{
+    for (int i = 0; i < Node->childCount(); ++i) {
+        const QTreeWidgetItem* Child = Node->child(i);
+        if (NavImage(Child) > 3 && Child->text(0) == Name)
+            Lines += GetNodePath(const_cast<QTreeWidgetItem*>(Child), false) + CrLf;
+        CollectProjectNodes(Child, Name, Lines);
+    }
+}
+
+} // namespace
+
+QString BuildPathList(const QTreeWidgetItem* Root, const QStringList& Names)
+{
+    QString Lines;
+    if (!Root)
+        return Lines;
+    for (const QString& Name : Names)
+        CollectProjectNodes(Root, Name, Lines);
+    return Lines;
+}
+
+QTreeWidgetItem* FindOrCreateFolderNode(QTreeWidgetItem* Parent, const QString& Path)
+{
+    const QStringList Parts = Path.split(Sep);
+    if (!Parent || Parts.size() < 2)
+        return nullptr;
+    QTreeWidgetItem* Node = Parent;
+    // The first part is the empty text before the leading "\".
+    for (qsizetype p = 1; p < Parts.size(); ++p) {
+        const QString& Part = Parts.at(p);
+        if (Part.isEmpty())
+            continue;
+        QTreeWidgetItem* Next = nullptr;
+        for (int i = 0; i < Node->childCount() && !Next; ++i) {
+            QTreeWidgetItem* Child = Node->child(i);
+            if (IsFolderImage(NavImage(Child)) && Child->text(0) == Part)
+                Next = Child;
+        }
+        if (!Next)
+            Next = AddNavNode(Node, Part, niFolder, niFolderOpen);
+        Node = Next;
+    }
+    return Node == Parent ? nullptr : Node;
+}
+
+void CreateFolderNodes(QTreeWidgetItem* Parent, const QString& Lines)
+{
+    for (const QString& Line : StoredLines(Lines))
+        FindOrCreateFolderNode(Parent, Line);
+}
+
+QString FindProjectFolder(const QStringList& PathLines, const QString& Name)
+{
+    const QString Tail = Sep + Name;
+    for (const QString& Line : PathLines) {
+        if (Line.endsWith(Tail, Qt::CaseInsensitive))
+            return Line.left(Line.size() - Tail.size());
+    }
+    return QString();
+}
+
+void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QString& PathList,
+                       const QStringList& Names)
+{
+    if (!Root)
+        return;
+    CreateFolderNodes(Root, Structure);
+    SortNavBranch(Root);
+    const QStringList PathLines = StoredLines(PathList);
+    for (const QString& Name : Names) {
+        QTreeWidgetItem* Parent = nullptr;
+        const QString Folder = FindProjectFolder(PathLines, Name);
+        if (!Folder.isEmpty())
+            Parent = FindOrCreateFolderNode(Root, Folder);
+        AddNavNode(Parent ? Parent : Root, Name, niProject, niProjectSelected);
+    }
+    SortNavBranch(Root);
+}
+
+// ---- stored paths ---------------------------------------------------------
+
+QTreeWidgetItem* FindNavPath(QTreeWidget* Tree, const QString& Path)
+{
+    if (!Tree || Tree->topLevelItemCount() == 0)
+        return nullptr;
+    QTreeWidgetItem* Node = Tree->topLevelItem(0);
+    const QStringList Parts = Path.split(Sep);
+    if (Parts.size() < 2)
+        return Node;
+    bool RootFound = false;
+    for (int i = 0; i < Tree->topLevelItemCount() && !RootFound; ++i) {
+        if (Tree->topLevelItem(i)->text(0) == Parts.at(1)) {
+            Node = Tree->topLevelItem(i);
+            RootFound = true;
+        }
+    }
+    // A path of another root text (another language) must not lead into
+    // whatever branch happens to be first.
+    if (!RootFound)
+        return Node;
+    for (qsizetype p = 2; p < Parts.size(); ++p) {
+        const QString& Part = Parts.at(p);
+        if (Part.isEmpty())
+            continue;
+        for (int i = 0; i < Node->childCount(); ++i) {
+            if (Node->child(i)->text(0) == Part) {
+                Node = Node->child(i);
+                break;
+            }
+        }
+    }
+    return Node;
+}
+
+// ---- names ----------------------------------------------------------------
+
+QString UniqueChildName(const QTreeWidgetItem* Parent, const std::function<QString(int)>& NameOf)
+{
+    for (int N = 1;; ++N) {
+        const QString Name = NameOf(N);
+        bool Taken = false;
+        for (int i = 0; Parent && i < Parent->childCount() && !Taken; ++i)
+            Taken = Parent->child(i)->text(0) == Name;
+        if (!Taken)
+            return Name;
+    }
+}
+
+bool IsForbiddenNavChar(QChar C)
+{
+    static const QString Forbidden = QStringLiteral("\\/:*?\"<>|");
+    return C.unicode() < 0x20 || C.unicode() == 0x7F || Forbidden.contains(C);
+}
+
+bool IsValidNavName(const QString& Name)
+{
+    if (Name.trimmed().isEmpty())
+        return false;
+    for (QChar C : Name) {
+        if (IsForbiddenNavChar(C))
+            return false;
+    }
+    return true;
+}
+
+bool NavRenameClashes(const QTreeWidgetItem* Node, const QString& NewText)
+{
+    if (!Node || !Node->parent())
+        return false;
+    if (QString::compare(NewText, Node->text(0), Qt::CaseInsensitive) == 0)
+        return false;
+    const QTreeWidgetItem* Parent = Node->parent();
+    for (int i = 0; i < Parent->childCount(); ++i) {
+        if (QString::compare(Parent->child(i)->text(0), NewText, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool IsNavDescendant(const QTreeWidgetItem* Node, const QTreeWidgetItem* Ancestor)
+{
+    for (; Node; Node = Node->parent()) {
+        if (Node == Ancestor)
+            return true;
+    }
+    return false;
+}
+
+bool NavDropAllowed(const QTreeWidgetItem* Dragged, const QTreeWidgetItem* Target)
+{
+    if (!Dragged || !Dragged->parent() || !Target)
+        return false;
+    if (IsNavDescendant(Target, Dragged))
+        return false;
+    const TNavBranch Branch = NavBranch(Dragged);
+    if (Branch != NavBranch(Target) || (Branch != TNavBranch::Projects && Branch != TNavBranch::Snippets))
+        return false;
+    const TNavKind Kind = NavKind(Target);
+    if (Kind == TNavKind::Project || Kind == TNavKind::Snippet)
+        return false;
+    return !HasChildNode(const_cast<QTreeWidgetItem*>(Target), Dragged->text(0));
+}

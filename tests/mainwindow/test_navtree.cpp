@@ -1,0 +1,221 @@
+#include "mainwindow/navtree.h"
+
+#include "core/widgetutils.h"
+
+#include "qtprint.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NavTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Projects = AddNavRoot(&Tree, TNavBranch::Projects, "Projekte", niRootProjects);
+        Persons = AddNavRoot(&Tree, TNavBranch::Persons, "Personen", niRootPersons);
+        Customers = AddNavRoot(&Tree, TNavBranch::Customers, "Kunden", niRootCustomers);
+        Snippets = AddNavRoot(&Tree, TNavBranch::Snippets, "Code-Snippets", niRootSnippets);
+    }
+
+    QTreeWidgetItem* Child(QTreeWidgetItem* Parent, const QString& Text)
+    {
+        for (int i = 0; i < Parent->childCount(); ++i)
+            if (Parent->child(i)->text(0) == Text)
+                return Parent->child(i);
+        return nullptr;
+    }
+
+    QStringList Children(QTreeWidgetItem* Parent)
+    {
+        QStringList L;
+        for (int i = 0; i < Parent->childCount(); ++i)
+            L << Parent->child(i)->text(0);
+        return L;
+    }
+
+    TNavTree Tree;
+    QTreeWidgetItem* Projects = nullptr;
+    QTreeWidgetItem* Persons = nullptr;
+    QTreeWidgetItem* Customers = nullptr;
+    QTreeWidgetItem* Snippets = nullptr;
+};
+
+} // namespace
+
+TEST(NavCompare, FoldersFirstThenTextWithoutCase)
+{
+    struct TCase {
+        int ImageA;
+        const char* A;
+        int ImageB;
+        const char* B;
+        int Sign;
+    };
+    const TCase Cases[] = {
+        {niFolder, "Zeta", niProject, "alpha", -1},   // a folder before a project whatever the texts
+        {niProject, "alpha", niFolder, "Zeta", 1},    // in either order
+        {niProject, "beta", niProject, "Alpha", 1},
+        {niProject, "alpha", niProject, "ALPHA", 0},
+        {niFolderOpen, "b", niFolder, "a", -1},       // snippet folders as loaded sort by their image
+        {niFolder, "x", niSnippet, "a", -1},
+    };
+    for (const TCase& C : Cases) {
+        const int R = CompareNavNodes(C.ImageA, C.A, C.ImageB, C.B, true);
+        EXPECT_EQ((R > 0) - (R < 0), C.Sign) << C.A << " / " << C.B;
+    }
+    // Without folders first only the texts count.
+    EXPECT_GT(CompareNavNodes(niFolder, "Zulu", niProject, "Alpha", false), 0);
+}
+
+TEST_F(NavTree, KindsComeFromBranchAndImageNotFromText)
+{
+    auto* Folder = AddNavNode(Projects, "Tool", niFolder, niFolderOpen);
+    auto* Project = AddNavNode(Folder, "Tool", niProject, niProjectSelected);
+    auto* SFolder = AddNavNode(Snippets, "Tool", niFolderOpen, niFolder);
+    auto* Snippet = AddNavNode(SFolder, "Tool", niSnippet, niSnippetSelected);
+    EXPECT_EQ(NavKind(Projects), TNavKind::Root);
+    EXPECT_EQ(NavKind(Folder), TNavKind::ProjectFolder);
+    EXPECT_EQ(NavKind(Project), TNavKind::Project);
+    EXPECT_EQ(NavKind(SFolder), TNavKind::SnippetFolder);
+    EXPECT_EQ(NavKind(Snippet), TNavKind::Snippet);
+    EXPECT_EQ(NavBranch(Snippet), TNavBranch::Snippets);
+    EXPECT_EQ(NavBranch(Persons), TNavBranch::Persons);
+    EXPECT_EQ(FindNavRoot(&Tree, TNavBranch::Customers), Customers);
+    EXPECT_FALSE(Projects->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(Project->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(Project->icon(0).isNull());
+}
+
+TEST_F(NavTree, BranchFromStoredListsAndBackAgain)
+{
+    const QString Structure = "\\Kunde A\r\n\\Kunde A\\Alt\r\n\\Leer\r\n";
+    const QString PathList = "\\Kunde A\\Alt\\Tool\r\n\\Other\r\n\\Fremd\\Gast\r\n";
+    FillProjectBranch(Projects, Structure, PathList, {"Gast", "Lost", "Other", "Tool"});
+
+    // Folders first, then projects; a folder named only in the path list is made.
+    EXPECT_EQ(Children(Projects), QStringList({"Fremd", "Kunde A", "Leer", "Lost", "Other"}));
+    QTreeWidgetItem* Alt = Child(Child(Projects, "Kunde A"), "Alt");
+    ASSERT_TRUE(Alt);
+    EXPECT_EQ(Children(Alt), QStringList({"Tool"}));
+    EXPECT_EQ(NavKind(Child(Child(Projects, "Fremd"), "Gast")), TNavKind::Project);
+    EXPECT_EQ(GetNodePath(Child(Alt, "Tool"), true), "\\Projekte\\Kunde A\\Alt\\Tool");
+
+    EXPECT_EQ(CollectFolderPaths(Projects, QString()), "\\Fremd\r\n\\Kunde A\r\n\\Kunde A\\Alt\r\n\\Leer\r\n");
+    EXPECT_EQ(BuildPathList(Projects, {"Gast", "Lost", "Other", "Tool"}),
+              "\\Fremd\\Gast\r\n\\Lost\r\n\\Other\r\n\\Kunde A\\Alt\\Tool\r\n");
+}
+
+TEST_F(NavTree, FirstPathLineWinsAndNamesMatchWithoutCase)
+{
+    FillProjectBranch(Projects, "", "\\A\\tool\r\n\\B\\Tool\r\n", {"Tool", "tool"});
+    EXPECT_EQ(Children(Projects), QStringList({"A"}));
+    EXPECT_EQ(Child(Projects, "A")->childCount(), 2);
+    EXPECT_EQ(FindProjectFolder({"\\A\\tool", "\\B\\Tool"}, "TOOL"), "\\A");
+    EXPECT_EQ(FindProjectFolder({"\\A\\tool"}, "ool"), "");
+    EXPECT_EQ(FindProjectFolder({"\\Top"}, "Top"), "");
+}
+
+TEST_F(NavTree, FolderLookupNeverTakesAProjectForAFolder)
+{
+    auto* Project = AddNavNode(Projects, "A", niProject, niProjectSelected);
+    QTreeWidgetItem* Folder = FindOrCreateFolderNode(Projects, "\\A\\B");
+    ASSERT_TRUE(Folder);
+    EXPECT_EQ(NavKind(Folder), TNavKind::ProjectFolder);
+    EXPECT_EQ(Project->childCount(), 0);
+    EXPECT_EQ(NavKind(Folder->parent()), TNavKind::ProjectFolder);
+    EXPECT_EQ(FindOrCreateFolderNode(Projects, "\\A\\B"), Folder);   // found again, not duplicated
+    EXPECT_EQ(FindOrCreateFolderNode(Projects, "NoLeadingBar"), nullptr);
+    EXPECT_EQ(FindOrCreateFolderNode(Projects, "\\"), nullptr);
+    EXPECT_EQ(CollectFolderPaths(Projects, ""), "\\A\r\n\\A\\B\r\n");
+}
+
+TEST_F(NavTree, StoredPathSelectsDeepestExistingNode)
+{
+    FillProjectBranch(Projects, "\\A\r\n\\A\\B\r\n", "\\A\\B\\Tool\r\n", {"Tool"});
+    QTreeWidgetItem* B = Child(Child(Projects, "A"), "B");
+    EXPECT_EQ(FindNavPath(&Tree, "\\Projekte\\A\\B\\Tool"), Child(B, "Tool"));
+    EXPECT_EQ(FindNavPath(&Tree, "\\Projekte\\A\\B\\Gone"), B);
+    EXPECT_EQ(FindNavPath(&Tree, "\\Kunden"), Customers);
+    EXPECT_EQ(FindNavPath(&Tree, "\\Projects\\A"), Projects);   // another language: the first node
+    EXPECT_EQ(FindNavPath(&Tree, ""), Projects);
+    EXPECT_EQ(FindNavPath(&Tree, "\\projekte\\A"), Projects);   // root texts compare exactly
+}
+
+TEST_F(NavTree, NewFolderNamesTakeTheFirstFreeNumber)
+{
+    auto NameOf = [](int N) { return QString("Neuer Ordner %1").arg(N); };
+    EXPECT_EQ(UniqueChildName(Projects, NameOf), "Neuer Ordner 1");
+    AddNavNode(Projects, "Neuer Ordner 1", niFolder, niFolderOpen);
+    AddNavNode(Projects, "Neuer Ordner 3", niProject, niProjectSelected);
+    AddNavNode(Projects, "neuer ordner 2", niFolder, niFolderOpen);   // exact comparison
+    EXPECT_EQ(UniqueChildName(Projects, NameOf), "Neuer Ordner 2");
+}
+
+TEST(NavNames, ForbiddenCharactersAndEmptyNames)
+{
+    const struct {
+        const char* Name;
+        bool Valid;
+    } Cases[] = {
+        {"Tool", true},     {"Tool 2.0 (beta)", true}, {"", false},        {"   ", false},
+        {"a\\b", false},    {"a/b", false},            {"a:b", false},     {"a*b", false},
+        {"a?b", false},     {"a\"b", false},           {"<b>x</b>", false}, {"a|b", false},
+        {"line\r\nbreak", false}, {"tab\tbed", false}, {"Ärger & Co", true},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(IsValidNavName(QString::fromUtf8(C.Name)), C.Valid) << C.Name;
+}
+
+TEST_F(NavTree, RenameClashesWithSiblingsOnly)
+{
+    auto* Folder = AddNavNode(Projects, "Kunde", niFolder, niFolderOpen);
+    auto* Tool = AddNavNode(Projects, "Tool", niProject, niProjectSelected);
+    AddNavNode(Folder, "Inner", niProject, niProjectSelected);
+    EXPECT_TRUE(NavRenameClashes(Folder, "tool"));     // a folder may not take a sibling project's name
+    EXPECT_FALSE(NavRenameClashes(Tool, "TOOL"));      // own letter case only
+    EXPECT_FALSE(NavRenameClashes(Tool, "Inner"));     // not a sibling
+    EXPECT_FALSE(NavRenameClashes(Projects, "Kunden")); // a root has no siblings to clash with
+}
+
+TEST_F(NavTree, DropRules)
+{
+    auto* A = AddNavNode(Projects, "A", niFolder, niFolderOpen);
+    auto* B = AddNavNode(A, "B", niFolder, niFolderOpen);
+    auto* Tool = AddNavNode(B, "Tool", niProject, niProjectSelected);
+    auto* Other = AddNavNode(Projects, "Other", niProject, niProjectSelected);
+    auto* C = AddNavNode(Projects, "C", niFolder, niFolderOpen);
+    AddNavNode(C, "tool", niProject, niProjectSelected);
+    auto* SFolder = AddNavNode(Snippets, "S", niFolderOpen, niFolder);
+    auto* Snip = AddNavNode(SFolder, "Snip", niSnippet, niSnippetSelected);
+
+    EXPECT_TRUE(NavDropAllowed(Tool, Projects));
+    EXPECT_TRUE(NavDropAllowed(Tool, A));
+    EXPECT_TRUE(NavDropAllowed(B, Projects));
+    EXPECT_FALSE(NavDropAllowed(A, A));          // onto itself
+    EXPECT_FALSE(NavDropAllowed(A, B));          // onto its own descendant
+    EXPECT_FALSE(NavDropAllowed(Tool, B));       // where it already is
+    EXPECT_FALSE(NavDropAllowed(Tool, Other));   // onto a project
+    EXPECT_FALSE(NavDropAllowed(Tool, C));       // a child of that name exists (case ignored)
+    EXPECT_FALSE(NavDropAllowed(Tool, SFolder)); // into another branch
+    EXPECT_FALSE(NavDropAllowed(Projects, Persons));
+    EXPECT_FALSE(NavDropAllowed(Tool, nullptr));
+    EXPECT_FALSE(NavDropAllowed(Snip, Snip));
+    EXPECT_TRUE(NavDropAllowed(Snip, Snippets));
+    EXPECT_FALSE(NavDropAllowed(SFolder, Snip)); // onto a snippet
+}
+
+TEST_F(NavTree, SortFollowsTheTreeRule)
+{
+    AddNavNode(Projects, "beta", niProject, niProjectSelected);
+    AddNavNode(Projects, "Zulu", niFolder, niFolderOpen);
+    AddNavNode(Projects, "Alpha", niProject, niProjectSelected);
+    Tree.FoldersOnTop = true;
+    SortNavBranch(Projects);
+    EXPECT_EQ(Children(Projects), QStringList({"Zulu", "Alpha", "beta"}));
+    // Without folders first the texts sort in the locale's order.
+    Tree.FoldersOnTop = false;
+    SortNavBranch(Projects);
+    EXPECT_EQ(Children(Projects).indexOf("Alpha"), 0);
+    EXPECT_LT(Children(Projects).indexOf("Alpha"), Children(Projects).indexOf("Zulu"));
+}

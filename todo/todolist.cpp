@@ -1,0 +1,580 @@
+#include "todo/todolist.h"
+
+#include "core/language.h"
+#include "core/schema.h"
+#include "core/sqlitedb.h"
+#include "core/sqlsort.h"
+#include "core/strutils.h"
+#include "core/timeutils.h"
+#include "todo/filtercompiler.h"
+#include "todo/filterlang.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+const TToDoColumn ToDoColumns[kToDoColumnCount] = {
+    {"Main|lvToDoState", "Status", "state"},
+    {"Main|lvToDoPri", "Priorit\xC3\xA4t", "priority"},
+    {"Main|lvToDoVer", "Version", "version"},
+    {"Main|lvToDoType", "Eintragstyp", "type"},
+    {"Main|lvToDoCat", "Kategorie", "category"},
+    {"Main|lvToDoTitle", "Titel", "title"},
+    {"Main|lvToDoProgr", "% Fertig", "progress"},
+    {"Main|lvToDoId", "Id", "id"},
+    {"Main|lvToDoAssignedBy", "Zugewiesen von", "assignedby"},
+    {"Main|lvToDoAssignedTo", "Entwickler", "assignedto"},
+    {"Main|lvToDoCreateTime", "Erstellungsdatum", "createtime"},
+    {"Main|lvToDoFinishTime", "Termin / Fertigstellung", "finishtime"},
+    {"Main|lvToDoIdNumber", "ID-Nummer", "idnumber"},
+    {"Main|lvToDoPrivate", "Inoffiziell", "private"},
+    {"Main|lvToDoFiles", "Dateien", nullptr},
+};
+
+namespace {
+
+const QString kBar = QStringLiteral("|");
+
+QString SortKeyOf(int Tag)
+{
+    if (Tag < 0 || Tag >= kToDoSortableColumnCount)
+        return QString();
+    return QString::fromLatin1(ToDoColumns[Tag].SortKey);
+}
+
+const QStringList& ToDoSortWhitelist()
+{
+    static const QStringList columns = SchemaColumns(QStringLiteral("todo"));
+    return columns;
+}
+
+// The text of a stored list entry by index, as the settings arrays hold
+// them (index 1 names the value 0).
+template <size_t N>
+QString IndexedText(const std::array<QString, N>& Texts, int Value)
+{
+    const size_t i = size_t(Value) + 1;
+    return Value >= 0 && i < N ? Texts[i] : QString();
+}
+
+QString NumberAndText(int Value, const QString& Use, const QString& Text)
+{
+    QString caption;
+    if (HasUseFlag(Use, QLatin1Char('N')))
+        caption = QString::number(Value + 1);
+    if (HasUseFlag(Use, QLatin1Char('T'))) {
+        if (!caption.isEmpty())
+            caption += QStringLiteral(" - ");
+        caption += Text;
+    }
+    return caption;
+}
+
+// A text with its line breaks as blanks (stored texts use CR LF; a lone CR
+// or LF is taken as a break too), trimmed.
+QString OneLine(const QString& S)
+{
+    QString s = S;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s.trimmed();
+}
+
+// The name part of a stored path; older data use "\" as separator.
+QString FileNamePart(const QString& Path)
+{
+    const qsizetype slash = std::max(Path.lastIndexOf(QLatin1Char('/')), Path.lastIndexOf(QLatin1Char('\\')));
+    return slash < 0 ? Path : Path.mid(slash + 1);
+}
+
+// Column positions of a todo result, looked up once per result.
+struct TToDoFieldMap {
+    int Id = -1, ProjectId = -1, CreateTime = -1, FinishTime = -1, State = -1, Priority = -1,
+        Type = -1, Private = -1, Progress = -1, Category = -1, Title = -1, IdNumber = -1,
+        AssignedBy = -1, AssignedTo = -1, Version = -1, Description = -1, Changelog = -1;
+
+    explicit TToDoFieldMap(const TSQLiteTable& T)
+    {
+        struct TSlot { const char* Name; int* Index; };
+        const TSlot wanted[] = {
+            {"ID", &Id}, {"PROJECTID", &ProjectId}, {"CREATETIME", &CreateTime},
+            {"FINISHTIME", &FinishTime}, {"STATE", &State}, {"PRIORITY", &Priority},
+            {"TYPE", &Type}, {"PRIVATE", &Private}, {"PROGRESS", &Progress},
+            {"CATEGORY", &Category}, {"TITLE", &Title}, {"IDNUMBER", &IdNumber},
+            {"ASSIGNEDBY", &AssignedBy}, {"ASSIGNEDTO", &AssignedTo}, {"VERSION", &Version},
+            {"DESCRIPTION", &Description}, {"CHANGELOG", &Changelog},
+        };
+        // Column names come upper-cased; the first of equal names wins.
+        for (const TSlot& s : wanted) {
+            const QLatin1String name(s.Name);
+            for (int c = 0; c < T.ColumnCount(); ++c) {
+                if (T.ColumnName(c) == name) {
+                    *s.Index = c;
+                    break;
+                }
+            }
+        }
+    }
+};
+
+qint64 IntCell(const TSQLiteTable& T, int Index)
+{
+    if (Index < 0 || T.IsNull(Index))
+        return 0;
+    const int type = T.ColumnType(Index);
+    if (type == sctInteger || type == sctFloat)
+        return T.FieldAsInteger(Index);
+    bool ok = false;
+    const qint64 v = T.FieldText(Index).trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+QString TextCell(const TSQLiteTable& T, int Index)
+{
+    return Index < 0 ? QString() : T.FieldAsString(Index);
+}
+
+TToDoRecord ReadRecord(const TSQLiteTable& T, const TToDoFieldMap& F)
+{
+    TToDoRecord r;
+    r.Id = IntCell(T, F.Id);
+    r.ProjectId = IntCell(T, F.ProjectId);
+    r.CreateTime = IntCell(T, F.CreateTime);
+    r.FinishTime = IntCell(T, F.FinishTime);
+    r.State = IntCell(T, F.State);
+    r.Priority = IntCell(T, F.Priority);
+    r.Type = IntCell(T, F.Type);
+    r.Private = IntCell(T, F.Private);
+    r.Progress = IntCell(T, F.Progress);
+    r.Category = TextCell(T, F.Category);
+    r.Title = TextCell(T, F.Title);
+    r.IdNumber = TextCell(T, F.IdNumber);
+    r.AssignedBy = TextCell(T, F.AssignedBy);
+    r.AssignedTo = TextCell(T, F.AssignedTo);
+    r.Version = TextCell(T, F.Version);
+    r.Description = TextCell(T, F.Description);
+    r.Changelog = TextCell(T, F.Changelog);
+    return r;
+}
+
+// The attached-file names of the given entries, in file-name order, one
+// query per chunk of ids. A failing query leaves what was gathered.
+void GatherFileNames(TSQLiteDatabase& Db, const std::vector<qint64>& Ids,
+                     std::vector<QStringList>& Names)
+{
+    constexpr size_t kChunk = 500;
+    QHash<qint64, size_t> position;
+    for (size_t i = 0; i < Ids.size(); ++i)
+        position.insert(Ids[i], i);
+    for (size_t start = 0; start < Ids.size(); start += kChunk) {
+        const size_t end = std::min(Ids.size(), start + kChunk);
+        TSqlParams params(end - start + 1, TSqlValue(qint64(kFilesOwnerToDo)));
+        QString marks;
+        for (size_t i = start; i < end; ++i) {
+            marks += i == start ? QStringLiteral("?") : QStringLiteral(",?");
+            params[i - start + 1] = Ids[i];
+        }
+        try {
+            auto t = Db.GetTable(QStringLiteral("SELECT tablerowid, filename FROM files WHERE tableid = ? "
+                                                "AND tablerowid IN (")
+                                     + marks + QStringLiteral(") ORDER BY filename COLLATE NOCASE;"),
+                                 params);
+            for (; !t->Eof(); t->Next()) {
+                const auto it = position.constFind(IntCell(*t, 0));
+                if (it != position.constEnd())
+                    Names[*it].append(FileNamePart(t->FieldAsString(1)));
+            }
+        } catch (const ESQLiteException&) {
+            // The files cells keep what was gathered.
+        }
+    }
+}
+
+} // namespace
+
+QString ToDoColumnCaption(int Tag)
+{
+    if (Tag < 0 || Tag >= kToDoColumnCount)
+        return QString();
+    return GetLangText(QString::fromLatin1(ToDoColumns[Tag].CaptionKey),
+                       QString::fromUtf8(ToDoColumns[Tag].DefaultCaption));
+}
+
+// ---------------------------------------------------------------------------
+
+QString ToDoDefaultSortOrder()
+{
+    return TToDo().SortOrder;
+}
+
+QString ToDoSortKeys(const QString& SortOrder)
+{
+    QString keys = kBar + SortOrder + kBar;
+    keys.replace(QStringLiteral("|title|"), QStringLiteral("|title|description|changelog|"));
+    return keys;
+}
+
+QString ToDoOrderBySql(const QString& SortOrder)
+{
+    return SortOrderToSql(ToDoSortKeys(SortOrder), ToDoSortWhitelist(), ToDoSortKeys(ToDoDefaultSortOrder()));
+}
+
+int ToDoSortMarkTag(const QString& SortOrder, bool* Descending)
+{
+    for (int tag = 0; tag < kToDoSortableColumnCount; ++tag) {
+        const QString key = SortKeyOf(tag);
+        if (SortOrder.startsWith(key + kBar)) {
+            if (Descending)
+                *Descending = false;
+            return tag;
+        }
+        if (SortOrder.startsWith(QLatin1Char('*') + key + kBar)) {
+            if (Descending)
+                *Descending = true;
+            return tag;
+        }
+    }
+    return -1;
+}
+
+QString ToDoSortOrderAfterClick(const QString& SortOrder, int Tag, const QList<int>& DisplayedTags, bool Shift)
+{
+    const QString key = SortKeyOf(Tag);
+    if (key.isEmpty())
+        return SortOrder;
+    QString order = key;
+    for (int t : DisplayedTags)
+        if (t != Tag && !SortKeyOf(t).isEmpty())
+            order += kBar + SortKeyOf(t);
+    if (Shift)
+        return QLatin1Char('*') + order;
+    if (SortOrder.startsWith(key + kBar, Qt::CaseInsensitive))
+        return QLatin1Char('*') + SortOrder;
+    if (SortOrder.startsWith(QLatin1Char('*') + key + kBar, Qt::CaseInsensitive))
+        return SortOrder.mid(1);
+    return order;
+}
+
+// ---------------------------------------------------------------------------
+
+int ToDoItemsPerPage(int ItemsPerPage)
+{
+    return ItemsPerPage < 1 ? kToDoDefaultItemsPerPage : ItemsPerPage;
+}
+
+int ToDoPageCount(qint64 Rows, int ItemsPerPage)
+{
+    // C++ division truncates toward zero: 0 rows give (-1) / n + 1 = 1.
+    const qint64 pages = (Rows - 1) / ToDoItemsPerPage(ItemsPerPage) + 1;
+    return int(std::clamp<qint64>(pages, 1, INT_MAX));
+}
+
+int ToDoClampPage(int Page, int PageCount)
+{
+    int page = Page < 1 ? 1 : Page;
+    if (PageCount >= 1 && page > PageCount)
+        page = PageCount;
+    return page;
+}
+
+// ---------------------------------------------------------------------------
+
+bool HasUseFlag(const QString& Use, QChar Letter)
+{
+    return Use.contains(Letter, Qt::CaseInsensitive);
+}
+
+QString ToDoStateCaption(int State, const TToDo& Options)
+{
+    return NumberAndText(State, Options.StateUse, IndexedText(Options.StateStrings, State));
+}
+
+QString ToDoPriorityCaption(int Priority, const TToDo& Options)
+{
+    return NumberAndText(Priority, Options.PriorityUse, IndexedText(Options.PriorityStrings, Priority));
+}
+
+QString ToDoChangeTypeCell(int Type, const TToDo& Options)
+{
+    if (Type < 0 || Type >= Options.ChangeTypeList.size())
+        return QString();
+    const QString& entry = Options.ChangeTypeList[Type];
+    const QString tab = QStringLiteral("\t");
+    QString cell;
+    if (HasUseFlag(Options.ChangeTypeUse, QLatin1Char('S')))
+        cell = GetToken(entry, tab, 1);
+    if (HasUseFlag(Options.ChangeTypeUse, QLatin1Char('T'))) {
+        const QString label = GetToken(entry, tab, 2);
+        cell = cell.isEmpty() ? label : QLatin1Char('[') + cell + QStringLiteral("] ") + label;
+    }
+    return cell;
+}
+
+QString ToDoChangeTypeLabel(int Type, const TToDo& Options)
+{
+    if (Type < 0 || Type >= Options.ChangeTypeList.size())
+        return QString();
+    return GetToken(Options.ChangeTypeList[Type], QStringLiteral("\t"), 2);
+}
+
+int NormalizeToDoState(qint64 Value)
+{
+    return Value >= 0 && Value < kToDoStateCount ? int(Value) : 0;
+}
+
+bool IsToDoErrorEntry(const QString& TypeCell)
+{
+    const QString t = TypeCell.toLower();
+    return t.endsWith(QLatin1String("fehler")) || t.endsWith(QLatin1String("error"))
+        || t.endsWith(QLatin1String("bug")) || t == QLatin1String("-") || t.startsWith(QLatin1String("[-] "));
+}
+
+TToDoDisplay MakeToDoDisplay(const TToDo& Options)
+{
+    TToDoDisplay d;
+    d.Options = Options;
+    d.Dates = UserFormatSettings();
+    d.PrivateYes = GetLangText(QStringLiteral("Main|ToDoPrivateYes"), QStringLiteral("Ja"));
+    d.PrivateNo = GetLangText(QStringLiteral("Main|ToDoPrivateNo"), QStringLiteral("Nein"));
+    return d;
+}
+
+QString ToDoDateText(qint64 UnixSeconds, const TFormatSettings& Dates)
+{
+    // The stored value is taken as the 32-bit unsigned count of seconds the
+    // conversion expects, as older versions read it.
+    return FormatDateTime(QStringLiteral("ddddd"), UnixTimeToDateTime(quint32(UnixSeconds)), Dates);
+}
+
+TToDoRow BuildToDoRow(const TToDoRecord& Record, const TToDoDisplay& Display, const QStringList& FileNames)
+{
+    const TToDo& o = Display.Options;
+    TToDoRow row;
+    row.Record = Record;
+    row.State = NormalizeToDoState(Record.State);
+    row.Priority = NormalizeToDoState(Record.Priority);
+    const bool done = row.State == kToDoStateDone;
+
+    row.Cells[ttState] = ToDoStateCaption(row.State, o);
+    if (HasUseFlag(o.StateUse, QLatin1Char('I')) && !(done && o.DoneHideIcons)
+        && !(row.State == kToDoStateIgnored && o.IgnoreHideIcons))
+        row.StateImage = kToDoStateImageBase + row.State;
+
+    if (row.Priority >= kToDoPriorityCount) {
+        row.Cells[ttPriority] = QString::number(row.Priority);
+    } else {
+        row.Cells[ttPriority] = ToDoPriorityCaption(row.Priority, o);
+        if (HasUseFlag(o.PriorityUse, QLatin1Char('I')) && !(done && o.DoneHideIcons))
+            row.PriorityImage = kToDoPriorityImageBase + row.Priority;
+    }
+
+    row.Cells[ttVersion] = Record.Version;
+    row.Cells[ttType] = Record.Type >= 0 && Record.Type <= INT_MAX ? ToDoChangeTypeCell(int(Record.Type), o)
+                                                                  : QString();
+    row.Cells[ttCategory] = Record.Category;
+
+    QString title = Record.Title.trimmed();
+    if (o.ShowDescAfterTitle) {
+        const QString description = OneLine(Record.Description);
+        if (!description.isEmpty())
+            title += QStringLiteral(" (") + description + QLatin1Char(')');
+        const QString changelog = OneLine(Record.Changelog);
+        if (!changelog.isEmpty())
+            title += QStringLiteral(" [") + changelog + QLatin1Char(']');
+    }
+    row.Cells[ttTitle] = title.trimmed();
+
+    row.Cells[ttProgress] = QString::number(Record.Progress * 5);
+    row.Cells[ttId] = QString::number(Record.Id);
+    row.Cells[ttAssignedBy] = Record.AssignedBy;
+    row.Cells[ttAssignedTo] = Record.AssignedTo;
+    row.Cells[ttCreateTime] = ToDoDateText(Record.CreateTime, Display.Dates);
+    row.Cells[ttFinishTime] = ToDoDateText(Record.FinishTime, Display.Dates);
+    row.Cells[ttIdNumber] = Record.IdNumber;
+    row.Cells[ttPrivate] = Record.Private == -1 ? Display.PrivateYes : Display.PrivateNo;
+    row.Cells[ttFiles] = FileNames.join(QStringLiteral(", "));
+    return row;
+}
+
+TToDoRowStyle ToDoRowStyle(const TToDoRow& Row, const TToDo& Options)
+{
+    const TToDo& o = Options;
+    TToDoRowStyle s;
+    if (Row.Record.Private == -1) {
+        s.StrikeOut = o.PrivateStriked;
+        s.Italic = o.PrivateItalic;
+    }
+    auto mark = [&s](bool Mark, bool UseColor, TColor Color, bool Striked, bool Italic) {
+        if (Mark) {
+            s.HasColor = true;
+            s.Color = UseColor ? Color : clGrayText;
+        }
+        s.StrikeOut = s.StrikeOut || Striked;
+        s.Italic = s.Italic || Italic;
+    };
+    if (Row.State == kToDoStateDone) {
+        mark(o.MarkDone, o.MarkDoneUseColor, o.MarkDoneColor, o.DoneStriked, o.DoneItalic);
+    } else if (Row.State == kToDoStateIgnored) {
+        mark(o.MarkIgnore, o.MarkIgnoreUseColor, o.MarkIgnoreColor, o.IgnoreStriked, o.IgnoreItalic);
+    } else if (o.MarkErrors && IsToDoErrorEntry(Row.Cells[ttType])) {
+        s.HasColor = true;
+        s.Color = o.MarkErrorsUseColor ? o.MarkErrorsColor : clMaroon;
+    }
+    return s;
+}
+
+QString ToDoInfoText(const TToDoRecord& Record, const TToDoDisplay& Display)
+{
+    auto text = [](const char* Key, const char* Default) {
+        return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
+    };
+    const bool done = Record.State == kToDoStateDone;
+    QString s = done ? text("Main|ToDoInfoFinished", "Fertig") : text("Main|ToDoInfoDeadline", "Termin");
+    s += QStringLiteral(": ") + ToDoDateText(Record.FinishTime, Display.Dates) + QStringLiteral(" (")
+        + QString::number(Record.Progress * 5) + QStringLiteral("%)");
+    s += QStringLiteral(", ") + text("Main|ToDoInfoCreated", "Beginn") + QStringLiteral(": ")
+        + ToDoDateText(Record.CreateTime, Display.Dates);
+    if (!Record.IdNumber.isEmpty())
+        s += QStringLiteral(", ") + text("Main|ToDoInfoId", "ID") + QStringLiteral(": ") + Record.IdNumber;
+    if (Record.Type >= 0 && Record.Type < Display.Options.ChangeTypeList.size())
+        s += QStringLiteral(", ") + text("Main|ToDoInfoType", "Typ") + QStringLiteral(": ")
+            + ToDoChangeTypeLabel(int(Record.Type), Display.Options);
+    if (!Record.Category.isEmpty())
+        s += QStringLiteral(", ") + text("Main|ToDoInfoCategory", "Kategorie") + QStringLiteral(": ")
+            + Record.Category;
+    const QString assigned = (Record.AssignedBy + QStringLiteral(" > ") + Record.AssignedTo).trimmed();
+    if (assigned != QLatin1String(">"))
+        s += QStringLiteral(", ") + assigned;
+    if (!Record.Version.isEmpty())
+        s += QStringLiteral(", ") + text("Main|ToDoInfoVersion", "Version") + QStringLiteral(": ")
+            + Record.Version;
+    for (const QString& part : {Record.Title, Record.Description, Record.Changelog}) {
+        const QString t = part.trimmed();
+        if (!t.isEmpty())
+            s += QStringLiteral("\r\n") + t;
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+
+bool ReadToDoRecord(TSQLiteDatabase& Db, qint64 Id, TToDoRecord& Record)
+{
+    auto t = Db.GetTable(QStringLiteral("SELECT * FROM todo WHERE id = ?;"), TSqlParams{Id});
+    if (t->RowCount() != 1)
+        return false;
+    Record = ReadRecord(*t, TToDoFieldMap(*t));
+    return true;
+}
+
+std::vector<TToDoFile> ToDoFiles(TSQLiteDatabase& Db, qint64 ToDoId)
+{
+    auto t = Db.GetTable(QStringLiteral("SELECT id, filename FROM files WHERE tableid = ? AND tablerowid = ? "
+                                        "ORDER BY filename COLLATE NOCASE;"),
+                         TSqlParams{qint64(kFilesOwnerToDo), ToDoId});
+    std::vector<TToDoFile> files;
+    for (; !t->Eof(); t->Next())
+        files.push_back({IntCell(*t, 0), FileNamePart(t->FieldAsString(1))});
+    return files;
+}
+
+qint64 CountOpenToDos(TSQLiteDatabase& Db, qint64 ProjectId)
+{
+    try {
+        auto t = Db.GetTable(QStringLiteral("SELECT COUNT(*) FROM todo WHERE projectid = ? AND state < ?;"),
+                             TSqlParams{ProjectId, qint64(kToDoStateDone)});
+        return t->RowCount() > 0 ? IntCell(*t, 0) : 0;
+    } catch (const ESQLiteException&) {
+        return -1;
+    }
+}
+
+QString ToDoOpenCountText(qint64 Count)
+{
+    return GetLangText(QStringLiteral("Main|sbToDoState"), QStringLiteral("ToDo: %s1% Eintr\u00E4ge unerledigt"),
+                       {QString::number(std::max<qint64>(Count, 0))});
+}
+
+QString ToDoBadFilterHint(const QString& Error)
+{
+    return GetLangText(QStringLiteral("Main|sbToDoBadFilter"),
+                       QStringLiteral("Ansichtsfilter ung\u00FCltig (%s1%), keine Eintr\u00E4ge angezeigt"),
+                       {Error});
+}
+
+TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Request, const TToDoDisplay& Display)
+{
+    TToDoListResult r;
+    r.ViewFilter = NormalizeViewFilter(Request.ViewFilter);
+    r.Page = 1;
+    r.PageCount = Request.PageCount;
+    if (Request.ProjectId < 0)
+        return r;
+
+    auto fail = [&r]() {
+        r.Ok = false;
+        r.Page = 1;
+        r.PageCount = -1;
+        r.Rows.clear();
+        return r;
+    };
+
+    const TCompiledFilter filter = CompileViewFilter(r.ViewFilter, ToDoFilterColumns(), Request.Macros);
+    if (!filter.Ok) {
+        r.FilterOk = false;
+        r.FilterError = filter.Error;
+        return fail();
+    }
+
+    const QString from = QStringLiteral(" FROM todo WHERE projectid = ?") + filter.Sql;
+    TSqlParams params{Request.ProjectId};
+    params.insert(params.end(), filter.Params.begin(), filter.Params.end());
+    QString select = QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY ")
+        + ToDoOrderBySql(Request.SortOrder);
+    const int perPage = ToDoItemsPerPage(Request.ItemsPerPage);
+
+    try {
+        std::unique_ptr<TSQLiteTable> t;
+        if (Request.UsePageView) {
+            if (r.PageCount < 1 || Request.Recount) {
+                auto count = Db.GetTable(QStringLiteral("SELECT COUNT(*)") + from + QLatin1Char(';'), params);
+                r.CountedRows = count->RowCount() > 0 ? IntCell(*count, 0) : 0;
+                r.PageCount = ToDoPageCount(r.CountedRows, perPage);
+            }
+            r.Page = ToDoClampPage(Request.Page, r.PageCount);
+            const qint64 offset = std::max<qint64>(0, qint64(perPage) * (r.Page - 1));
+            TSqlParams pageParams = params;
+            pageParams.push_back(qint64(perPage));
+            pageParams.push_back(offset);
+            t = Db.GetTable(select + QStringLiteral(" LIMIT ? OFFSET ?;"), pageParams);
+        } else {
+            r.Page = 1;
+            t = Db.GetTable(select + QLatin1Char(';'), params);
+            r.PageCount = ToDoPageCount(t->RowCount(), perPage);
+        }
+
+        const TToDoFieldMap fields(*t);
+        std::vector<TToDoRecord> records;
+        records.reserve(size_t(t->RowCount()));
+        for (; !t->Eof(); t->Next())
+            records.push_back(ReadRecord(*t, fields));
+        t.reset();
+
+        std::vector<qint64> ids;
+        ids.reserve(records.size());
+        for (const TToDoRecord& rec : records)
+            ids.push_back(rec.Id);
+        std::vector<QStringList> files(records.size());
+        GatherFileNames(Db, ids, files);
+
+        r.Rows.reserve(records.size());
+        for (size_t i = 0; i < records.size(); ++i)
+            r.Rows.push_back(BuildToDoRow(records[i], Display, files[i]));
+    } catch (const ESQLiteException&) {
+        return fail();
+    }
+    return r;
+}
