@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/sqlitedb.h"
 #include "mainwindow/changelog.h"
+#include "mainwindow/maintexts.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
 
@@ -86,27 +87,12 @@ void LoadHtmlIntoBrowser(QTextBrowser* Browser, const QString& Html)
         Browser->setHtml(Html);
 }
 
-QString ToDoStateCaption(int State)
-{
-    const QString& Use = Settings.ToDo.StateUse;
-    QString Caption;
-    if (Use.contains(QLatin1Char('N'), Qt::CaseInsensitive))
-        Caption = QString::number(State + 1);
-    if (Use.contains(QLatin1Char('T'), Qt::CaseInsensitive)) {
-        if (!Caption.isEmpty())
-            Caption += QStringLiteral(" - ");
-        if (State >= 0 && State + 1 < int(Settings.ToDo.StateStrings.size()))
-            Caption += Settings.ToDo.StateStrings[size_t(State + 1)];
-    }
-    return Caption;
-}
-
 // ---------------------------------------------------------------------------
 // The page
 
 TChangelogPage::TChangelogPage(QWidget* Parent) : QWidget(Parent)
 {
-    setObjectName(QStringLiteral("tabChangelog"));
+    setObjectName(QStringLiteral("pnlChangelogPage"));
     BuildWidgets();
     ApplyLanguage();
 }
@@ -215,8 +201,8 @@ void TChangelogPage::ApplyLanguage()
     const QSignalBlocker Block(m_State);
     m_State->clear();
     m_State->addItem(Lang("Main|cbChangelogStateAll", "Alle"));
-    for (int State = 0; State < 9; ++State)
-        m_State->addItem(ToDoStateCaption(State));
+    for (int Number = 1; Number <= 9; ++Number)
+        m_State->addItem(StateCaption(Settings.ToDo.StateUse, Number, Settings.ToDo.StateStrings[size_t(Number)]));
     const int Recent = Settings.Changelog.RecentState;
     m_State->setCurrentIndex(Recent >= 0 && Recent < m_State->count() ? Recent : -1);
 }

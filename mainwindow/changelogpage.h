@@ -1,9 +1,9 @@
 #pragma once
-// The changelog page of a project (the tab "tabChangelog" of the project
-// view): the choice of format, version and to-do state, the generated text
+// The changelog page of a project (placed into the tab sheet
+// "tabChangelog" of the project view): the choice of format, version and to-do state, the generated text
 // in a memo and its HTML preview, copy and save.
 //
-// Embedding: the main window puts the page into its project tabs and
+// Embedding: the main window puts the page into its tab sheet and
 //  - calls Load(project id) from LoadProject and Clear() when no project is
 //    shown, and Refresh(product version) whenever the page becomes the
 //    active page of the project view (and after Load while it is active);
@@ -48,11 +48,6 @@ private:
 
 // Shows an HTML text in the preview (no file and no navigation involved).
 void LoadHtmlIntoBrowser(QTextBrowser* Browser, const QString& Html);
-
-// The caption of a to-do state (0..8) in the state lists of the main
-// window: its number (1..9) when Settings\ToDo\State\Use contains "N", then
-// " - " and its text when it contains "T" (the " - " only after a number).
-QString ToDoStateCaption(int State);
 
 class TChangelogPage : public QWidget {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "core/settings.h"
 #include "mainwindow/attachedfiles.h"
+#include "mainwindow/columnlayout.h"
 #include "mainwindow/filespane.h"
 
 #include <QComboBox>
@@ -49,45 +50,6 @@ QString ToStoredText(const QString& WidgetText)
     QString Text = WidgetText;
     Text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return Text;
-}
-
-// Column layout of the files list ("tag=width|" per position): entry i
-// moves the column of that tag to position i and sets its width; entries
-// that are no numbers or name no column are skipped.
-void RestoreFilesLayout(QTreeWidget* List, const QString& Layout)
-{
-    QHeaderView* Header = List->header();
-    const QStringList Entries = Layout.split(QLatin1Char('|'));
-    for (int i = 0; i < 4 && i < Entries.size(); ++i) {
-        const QString& Entry = Entries.at(i);
-        const qsizetype Eq = Entry.indexOf(QLatin1Char('='));
-        if (Eq < 0)
-            continue;
-        bool TagOk = false, WidthOk = false;
-        const int Tag = Entry.left(Eq).toInt(&TagOk);
-        const int Width = Entry.mid(Eq + 1).toInt(&WidthOk);
-        if (!TagOk || !WidthOk || Tag < 0 || Width < 0)
-            continue;
-        for (int Column = 0; Column < List->columnCount(); ++Column) {
-            if (List->headerItem()->data(Column, Qt::UserRole).toInt() == Tag) {
-                Header->moveSection(Header->visualIndex(Column), i);
-                List->setColumnWidth(Column, Width);
-                break;
-            }
-        }
-    }
-}
-
-QString StoreFilesLayout(QTreeWidget* List)
-{
-    QString Layout;
-    QHeaderView* Header = List->header();
-    for (int Position = 0; Position < 4 && Position < List->columnCount(); ++Position) {
-        const int Column = Header->logicalIndex(Position);
-        Layout += QString::number(List->headerItem()->data(Column, Qt::UserRole).toInt()) + QLatin1Char('=') +
-                  QString::number(List->columnWidth(Column)) + QLatin1Char('|');
-    }
-    return Layout;
 }
 
 } // namespace
@@ -281,12 +243,10 @@ void TfrmVersionEdit::showEvent(QShowEvent* Event)
         return;
     m_LayoutRestored = true;
     QTreeWidget* List = grpFiles->List();
-    List->header()->setStretchLastSection(false);
     List->header()->setMinimumSectionSize(1);   // the id column is 1 pixel wide
-    RestoreFilesLayout(List, Settings.Version.FilesColumnData);
-    // The description column takes the room the others leave.
-    if (Settings.ListAutoSize)
-        List->header()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // The description column (tag 2) takes the room the others leave.
+    SetColumnAutoSize(List, 2, Settings.ListAutoSize);
+    RestoreColumnLayout(List, Settings.Version.FilesColumnData, 4);
     // A version not stored yet has no files.
     if (m_EditMode)
         grpFiles->LoadFilesList(-1);
@@ -297,9 +257,7 @@ void TfrmVersionEdit::showEvent(QShowEvent* Event)
 void TfrmVersionEdit::done(int Result)
 {
     if (m_LayoutRestored) {
-        QTreeWidget* List = grpFiles->List();
-        List->header()->setSectionResizeMode(2, QHeaderView::Interactive);
-        Settings.Version.FilesColumnData = StoreFilesLayout(List);
+        Settings.Version.FilesColumnData = StoreColumnLayout(grpFiles->List(), 4);
     }
     QDialog::done(Result);
 }

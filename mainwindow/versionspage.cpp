@@ -8,6 +8,7 @@
 #include "core/strutils.h"
 #include "core/timeutils.h"
 #include "mainwindow/attachedfiles.h"
+#include "mainwindow/columnlayout.h"
 #include "mainwindow/filespane.h"
 #include "mainwindow/formVersionEdit.h"
 #include "mainwindow/versions.h"
@@ -94,7 +95,7 @@ QToolButton* ButtonFor(QWidget* Parent, QAction* Action, const char* Name)
 
 TVersionsPage::TVersionsPage(QWidget* Parent) : QWidget(Parent)
 {
-    setObjectName(QStringLiteral("tabVersions"));
+    setObjectName(QStringLiteral("pnlVersionsPage"));
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
 
@@ -121,8 +122,7 @@ TVersionsPage::TVersionsPage(QWidget* Parent) : QWidget(Parent)
         lvVer->headerItem()->setTextAlignment(Tag, Columns[Tag].Align | Qt::AlignVCenter);
         lvVer->setColumnWidth(Tag, Columns[Tag].Width);
     }
-    if (Settings.ListAutoSize)
-        Header->setSectionResizeMode(TagDescription, QHeaderView::Stretch);
+    SetColumnAutoSize(lvVer, TagDescription, Settings.ListAutoSize);
 
     pmnuVer = new QMenu(this);
     pmnuVer->setObjectName(QStringLiteral("pmnuVer"));

@@ -1,11 +1,11 @@
 #pragma once
-// The versions page of a project (the tab "tabVersions" of the project
-// view): the list lvVer with its popup menu and tool buttons, the version
+// The versions page of a project (placed into the tab sheet "tabVersions"
+// of the project view): the list lvVer with its popup menu and tool buttons, the version
 // dialog for new and changed versions, deleting with the attached files,
 // the open-file submenu, and adding the product version from the product
 // page.
 //
-// Embedding: the main window puts the page into its project tabs and
+// Embedding: the main window puts the page into its tab sheet and
 //  - calls Load(project id) from LoadProject and RefreshAllViews, Clear()
 //    when no project is shown, and ApplyLanguage() from its own language
 //    method;
