@@ -183,14 +183,20 @@ public:
 
     void Replace(QString& Text, const char* Placeholder, const QString& Value) const
     {
-        const QString Find = QString::fromLatin1(Placeholder);
+        // Most entries are done after a few placeholders: a text without
+        // any "%" left needs no more searching.
+        if (!Text.contains(QLatin1Char('%')))
+            return;
+        const QLatin1StringView Find(Placeholder);
         if (Text.contains(Find))
-            Text = ReplaceAll(Text, Find, Encode(Value), false);
+            Text = ReplaceAll(Text, QString(Find), Encode(Value), false);
     }
 
     // The short date, the time and the forms of one date placeholder.
     void ReplaceDate(QString& Text, const char* Name, qint64 UnixTime) const
     {
+        if (!Text.contains(QLatin1Char('%')))
+            return;
         const QString Base = QLatin1Char('%') + QString::fromLatin1(Name);
         const TDateTime DateTime = UnixTimeToDateTime(quint32(UnixTime));
         const QString Plain = Base + QLatin1Char('%');
@@ -210,6 +216,8 @@ public:
     // still left (a missing version or project row).
     void ReplaceCommon(QString& Text, bool HasPublishTime, qint64 PublishTime) const
     {
+        if (!Text.contains(QLatin1Char('%')))
+            return;
         if (HasPublishTime)
             ReplaceDate(Text, "PUBLISHED", PublishTime);
         ReplaceProject(Text);
@@ -222,6 +230,8 @@ public:
 
     void ReplaceProject(QString& Text) const
     {
+        if (!Text.contains(QLatin1Char('%')))
+            return;
         if (m_Project.Exists) {
             Replace(Text, "%PRJNAME%", m_Project.Name);
             Replace(Text, "%PRJTITLE%", m_Project.Title);
