@@ -190,12 +190,14 @@ void TChangelogPage::ApplyLanguage()
     m_Pages->setTabText(0, Lang("Main|tabTextView", "Text / Quellcode"));
     m_Pages->setTabText(1, Lang("Main|tabWebView", "HTML-Vorschau"));
 
-    // The format chosen by default, else the one used last.
+    // The format chosen by default, else the one used last; a name that
+    // no format carries leaves no choice. With neither set (a new
+    // installation) the list keeps its first format.
     const QString& Default = Settings.Changelog.DefaultFormat;
     const QString Wanted = Default.isEmpty() ? Settings.Changelog.RecentFormat : Default;
-    {
+    if (!Wanted.isEmpty()) {
         const QSignalBlocker Block(m_Format);
-        m_Format->setCurrentIndex(Wanted.isEmpty() ? -1 : m_Format->findText(Wanted, Qt::MatchFixedString));
+        m_Format->setCurrentIndex(m_Format->findText(Wanted, Qt::MatchFixedString));
     }
 
     const QSignalBlocker Block(m_State);

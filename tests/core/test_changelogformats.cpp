@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -433,4 +434,22 @@ TEST_F(ChangelogFormatsPageTest, MissingOptionsShowAsGenerationReadsThem)
     EXPECT_EQ(Find<QCheckBox>("chkUseAltTitle")->isChecked(), O.UseTitle);
     EXPECT_TRUE(O.UseDescription);
     EXPECT_TRUE(O.UseTitle);
+}
+
+TEST_F(ChangelogFormatsPageTest, LanguageChangeKeepsTheChoicesAndSavesFirst)
+{
+    MakePage();
+    QComboBox* Enc = Find<QComboBox>("cbChangelogEncoding");
+    Enc->setCurrentIndex(5);
+    emit Enc->activated(5);
+    LangStrings = QStringList{"Settings|cbChangelogEncodingUTF8HtmlSpChars=UTF-8 and HTML control characters",
+                              "Settings|lblChangelogFormat=Output format:"};
+    Page->ApplyLanguage();
+    EXPECT_EQ(Page->EditedFormat(), "HTML");
+    EXPECT_EQ(Enc->currentIndex(), 5);
+    EXPECT_EQ(Enc->currentText(), "UTF-8 and HTML control characters");
+    EXPECT_EQ(Find<QLabel>("lblChangelogFormat")->text(), "Output format:");
+    EXPECT_EQ(ReadChangelogFormatOptions(Dir + "HTML/").Encoding, "UTF8HTMLSPCHARS");
+    EXPECT_FALSE(Page->IsModified());
+    LangStrings.clear();
 }

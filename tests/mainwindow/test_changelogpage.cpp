@@ -257,6 +257,9 @@ TEST_F(ChangelogPageTest, AutoCopyCopyAndSave)
 
 TEST_F(ChangelogPageTest, FormatChoiceFromDefaultOrRecentFormat)
 {
+    // A new installation: neither is set, the first format stays chosen.
+    EXPECT_EQ(Find<QComboBox>("cbChangelogFormat")->currentText(), "HTML");
+
     Settings.Changelog.RecentFormat = "text";
     Settings.Changelog.RecentState = 4;
     Page->ApplyLanguage();
