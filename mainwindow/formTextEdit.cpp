@@ -1,0 +1,258 @@
+#include "mainwindow/formTextEdit.h"
+
+#include "core/fileutils.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "core/widgetutils.h"
+#include "mainwindow/notes.h"
+#include "platform/prompts.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* AddToolButton(QToolBar* Bar, const char* Name, const char* IconName)
+{
+    auto* Button = new QToolButton(Bar);
+    Button->setObjectName(QLatin1String(Name));
+    const QIcon Icon = QIcon::fromTheme(QLatin1String(IconName));
+    Button->setIcon(Icon);
+    Button->setToolButtonStyle(Icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    Bar->addWidget(Button);
+    return Button;
+}
+
+QString ToLf(const QString& Text)
+{
+    QString S = Text;
+    S.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    S.replace(u'\r', u'\n');
+    return S;
+}
+
+} // namespace
+
+TfrmTextEdit::TfrmTextEdit(QWidget* Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("frmTextEdit"));
+    setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setMinimumSize(240, 125);
+    resize(520, 360);
+
+    tbTextEdit = new QToolBar(this);
+    tbTextEdit->setObjectName(QStringLiteral("tbTextEdit"));
+    tbCopy = AddToolButton(tbTextEdit, "tbCopy", "edit-copy");
+    tbPaste = AddToolButton(tbTextEdit, "tbPaste", "edit-paste");
+    tbTextEdit->addSeparator();
+    tbLoadFromFile = AddToolButton(tbTextEdit, "tbLoadFromFile", "document-open");
+    tbPasteFromFile = AddToolButton(tbTextEdit, "tbPasteFromFile", "insert-text");
+    tbSaveToFile = AddToolButton(tbTextEdit, "tbSaveToFile", "document-save-as");
+    tbTextEdit->addSeparator();
+    tbSearch = AddToolButton(tbTextEdit, "tbSearch", "edit-find");
+    tbSearchNext = AddToolButton(tbTextEdit, "tbSearchNext", "go-down-search");
+    tbTextEdit->addSeparator();
+    tbWordWrap = AddToolButton(tbTextEdit, "tbWordWrap", "format-justify-fill");
+    tbWordWrap->setCheckable(true);
+
+    txtText = new QPlainTextEdit(this);
+    txtText->setObjectName(QStringLiteral("txtText"));
+    txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    btnOk = new QPushButton(this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch(1);
+    Buttons->addWidget(btnOk);
+    Buttons->addSpacing(6);
+    Buttons->addWidget(btnCancel);
+    auto* Main = new QVBoxLayout(this);
+    Main->setContentsMargins(6, 0, 6, 6);
+    Main->addWidget(tbTextEdit);
+    Main->addWidget(txtText, 1);
+    Main->addSpacing(6);
+    Main->addLayout(Buttons);
+
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(tbCopy, &QToolButton::clicked, this, &TfrmTextEdit::tbCopyClick);
+    connect(tbPaste, &QToolButton::clicked, this, &TfrmTextEdit::tbPasteClick);
+    connect(tbLoadFromFile, &QToolButton::clicked, this, &TfrmTextEdit::tbLoadFromFileClick);
+    connect(tbPasteFromFile, &QToolButton::clicked, this, &TfrmTextEdit::tbPasteFromFileClick);
+    connect(tbSaveToFile, &QToolButton::clicked, this, &TfrmTextEdit::tbSaveToFileClick);
+    connect(tbSearch, &QToolButton::clicked, this, &TfrmTextEdit::tbSearchClick);
+    connect(tbSearchNext, &QToolButton::clicked, this, &TfrmTextEdit::tbSearchNextClick);
+    connect(tbWordWrap, &QToolButton::clicked, this, &TfrmTextEdit::tbWordWrapClick);
+
+    ApplyLanguage();
+    tbWordWrap->setChecked(Settings.TextEditWordWrap);
+    tbWordWrapClick();
+    txtText->setFocus();
+}
+
+void TfrmTextEdit::ApplyLanguage()
+{
+    ApplyLanguageFont(this);
+    struct THint {
+        QToolButton* Button;
+        const char* Key;
+        const char* Default;
+    };
+    const THint Hints[] = {
+        {tbCopy, "General|tbCopy", "Kopieren"},
+        {tbPaste, "General|tbPaste", "Einfügen"},
+        {tbLoadFromFile, "General|tbLoadFromFile", "Laden aus Datei..."},
+        {tbPasteFromFile, "General|tbPasteFromFile", "Einfügen aus Datei..."},
+        {tbSaveToFile, "General|tbSaveToFile", "Speichern in Datei..."},
+        {tbSearch, "General|tbSearch", "Text suchen..."},
+        {tbSearchNext, "General|tbSearchNext", "Nächste Fundstelle suchen"},
+        {tbWordWrap, "General|tbWordWrap", "Zeilenumbruch"},
+    };
+    for (const THint& H : Hints) {
+        const QString Text = GetLangText(QLatin1String(H.Key), QString::fromUtf8(H.Default));
+        H.Button->setToolTip(Text);
+        H.Button->setText(Text);   // shown when the icon theme has no icon
+    }
+    btnOk->setText(GetLangText(QStringLiteral("General|btnOk"), QStringLiteral("Ok")));
+    btnCancel->setText(GetLangText(QStringLiteral("General|btnCancel"), QStringLiteral("Abbrechen")));
+}
+
+void TfrmTextEdit::SetText(const QString& Text)
+{
+    txtText->setPlainText(ToLf(Text));
+}
+
+QString TfrmTextEdit::Text() const
+{
+    QString S = txtText->toPlainText();
+    S.replace(u'\n', QLatin1String("\r\n"));
+    return S;
+}
+
+void TfrmTextEdit::done(int Result)
+{
+    Settings.TextEditWordWrap = tbWordWrap->isChecked();
+    QDialog::done(Result);
+}
+
+void TfrmTextEdit::tbWordWrapClick()
+{
+    // Wrapped lines need no horizontal scroll bar.
+    if (tbWordWrap->isChecked()) {
+        txtText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        txtText->setLineWrapMode(QPlainTextEdit::NoWrap);
+        txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+}
+
+void TfrmTextEdit::tbCopyClick()
+{
+    if (txtText->textCursor().hasSelection()) {
+        txtText->copy();
+        return;
+    }
+    txtText->selectAll();
+    txtText->copy();
+    QTextCursor Cursor = txtText->textCursor();
+    Cursor.setPosition(0);
+    txtText->setTextCursor(Cursor);
+}
+
+void TfrmTextEdit::tbPasteClick()
+{
+    txtText->paste();
+}
+
+void TfrmTextEdit::tbLoadFromFileClick()
+{
+    const QString FileName = Prompts().OpenFileName(
+        this, GetLangText(QStringLiteral("Main|DlgLoadFromFileTitle"), QStringLiteral("Laden aus Datei")),
+        QString(),
+        DialogFilter(GetLangText(QStringLiteral("General|DlgFilterAllFiles"), QStringLiteral("Alle Dateien (*.*)"))
+                     + QStringLiteral("|*.*")));
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+        return;
+    // Replaced through the cursor, so the load can be undone.
+    QTextCursor Cursor = txtText->textCursor();
+    Cursor.select(QTextCursor::Document);
+    Cursor.insertText(ToLf(ReadFileText(FileName)));
+    txtText->setTextCursor(Cursor);
+}
+
+void TfrmTextEdit::tbPasteFromFileClick()
+{
+    const QString FileName = Prompts().OpenFileName(
+        this, GetLangText(QStringLiteral("Main|DlgPasteFromFileTitle"), QStringLiteral("Einfügen aus Datei")),
+        QString(),
+        DialogFilter(GetLangText(QStringLiteral("General|DlgFilterAllFiles"), QStringLiteral("Alle Dateien (*.*)"))
+                     + QStringLiteral("|*.*")));
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+        return;
+    txtText->insertPlainText(ToLf(ReadFileText(FileName)));
+}
+
+void TfrmTextEdit::tbSaveToFileClick()
+{
+    QString FileName = Prompts().SaveFileName(
+        this, GetLangText(QStringLiteral("Main|DlgSaveToFileTitle"), QStringLiteral("Speichern in Datei")),
+        QString(),
+        DialogFilter(GetLangText(QStringLiteral("General|DlgFilterTextFiles"), QStringLiteral("Textdateien (*.txt)"))
+                     + QStringLiteral("|*.txt|")
+                     + GetLangText(QStringLiteral("General|DlgFilterAllFiles"), QStringLiteral("Alle Dateien (*.*)"))
+                     + QStringLiteral("|*.*")));
+    if (FileName.isEmpty())
+        return;
+    if (QFileInfo(FileName).suffix().isEmpty())
+        FileName += QStringLiteral(".txt");
+    if (!WriteFileText(FileName, txtText->toPlainText().toUtf8()))
+        Prompts().MessageBox(this,
+                             GetLangText(QStringLiteral("General|MsgWriteErrorText"),
+                                         QStringLiteral("Beim Schreiben der Daten ist ein Fehler aufgetreten!")),
+                             GetLangText(QStringLiteral("General|MsgWriteErrorTitle"),
+                                         QStringLiteral("Fehler beim Schreiben der Daten")),
+                             TMsgIcon::Error, TMsgButtons::Ok);
+}
+
+void TfrmTextEdit::tbSearchClick()
+{
+    if (txtText->document()->isEmpty())
+        return;
+    QString Text = ListSearchText;
+    if (!Prompts().InputQuery(
+            this, GetLangText(QStringLiteral("Main|DlgSearchTextTitle"), QStringLiteral("Text suchen")),
+            GetLangText(QStringLiteral("Main|DlgSearchTextText"), QStringLiteral("Geben Sie den zu suchenden Text ein:")),
+            Text))
+        return;
+    ListSearchText = Text;
+    // An empty text would only ask again.
+    if (!Text.isEmpty())
+        tbSearchNextClick();
+}
+
+void TfrmTextEdit::tbSearchNextClick()
+{
+    if (ListSearchText.isEmpty()) {
+        tbSearchClick();
+        return;
+    }
+    QTextCursor Cursor = txtText->textCursor();
+    if (!FindNextInDocument(*txtText->document(), Cursor, ListSearchText))
+        return;
+    txtText->setTextCursor(Cursor);
+    txtText->ensureCursorVisible();
+    txtText->setFocus();
+}
