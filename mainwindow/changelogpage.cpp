@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/sqlitedb.h"
 #include "mainwindow/changelog.h"
+#include "mainwindow/formTextEdit.h"
 #include "mainwindow/maintexts.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
@@ -380,7 +381,17 @@ void TChangelogPage::tbCLSaveToFileClick()
 
 void TChangelogPage::tbCLFormatsClick()
 {
+    // The edit buttons open the program's text editor dialog.
+    const TTextEditorFunction Editor = [](QWidget* Parent, const QString& Caption, QString& Text) {
+        TfrmTextEdit Dialog(Parent);
+        Dialog.setWindowTitle(Caption);
+        Dialog.SetText(Text);
+        if (Dialog.exec() != QDialog::Accepted)
+            return false;
+        Text = ToWidgetText(Dialog.Text());
+        return true;
+    };
     // Folders created, renamed or deleted stay so also after Cancel.
-    ShowChangelogFormatsDialog(this, FormatsDir(), Settings.Changelog, m_TextEditor);
+    ShowChangelogFormatsDialog(this, FormatsDir(), Settings.Changelog, Editor);
     FillChangelogFormats();
 }

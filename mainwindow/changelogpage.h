@@ -12,8 +12,7 @@
 //  - connects ChangelogCreated(trigger) to the plug-in event
 //    "HVMP_ChangelogCreated" (and runs RefreshAllViews when a plug-in
 //    reports a change);
-//  - sets the project-folder function (the start folder of Save) and the
-//    text editor used by the formats dialog.
+//  - sets the project-folder function (the start folder of Save).
 // The generation itself is plain logic in changelog.h.
 
 #include "core/changelogformatspage.h"
@@ -86,7 +85,6 @@ public:
     QString ChangelogText() const;
 
     void SetProjectFolderFunction(std::function<QString()> Function) { m_ProjectFolder = std::move(Function); }
-    void SetTextEditor(TTextEditorFunction Editor) { m_TextEditor = std::move(Editor); }
 
     // The formats folder: SettingsDir + "Templates/Changelog/".
     QString FormatsDir() const;
@@ -102,7 +100,6 @@ private:
 
     qint64 m_ProjectId = -1;
     std::function<QString()> m_ProjectFolder;
-    TTextEditorFunction m_TextEditor;
 
     QLabel* m_FormatLabel = nullptr;
     QComboBox* m_Format = nullptr;

@@ -5,6 +5,7 @@
 #include "mainwindow/attachedfiles.h"
 #include "mainwindow/columnlayout.h"
 #include "mainwindow/filespane.h"
+#include "mainwindow/formTextEdit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,14 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-using TEditorFunction = std::function<bool(QWidget* Parent, const QString& Caption, QString& Text)>;
-
-TEditorFunction& TextEditor()
-{
-    static TEditorFunction Editor;
-    return Editor;
-}
 
 QString Lang(const char* Key, const char* Default)
 {
@@ -53,11 +46,6 @@ QString ToStoredText(const QString& WidgetText)
 }
 
 } // namespace
-
-void SetVersionTextEditor(std::function<bool(QWidget* Parent, const QString& Caption, QString& Text)> Editor)
-{
-    TextEditor() = std::move(Editor);
-}
 
 TfrmVersionEdit::TfrmVersionEdit(QWidget* Parent) : QDialog(Parent)
 {
@@ -99,7 +87,6 @@ TfrmVersionEdit::TfrmVersionEdit(QWidget* Parent) : QDialog(Parent)
     btnDescrEdit->setObjectName(QStringLiteral("btnDescrEdit"));
     btnDescrEdit->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     btnDescrEdit->setAutoRaise(true);
-    btnDescrEdit->setVisible(bool(TextEditor()));
 
     Fields->addWidget(lblVersion, 0, 0);
     Fields->addWidget(txtVersion, 0, 1);
@@ -215,16 +202,17 @@ void TfrmVersionEdit::CommentChanged()
 
 void TfrmVersionEdit::btnDescrEditClick()
 {
-    if (!TextEditor())
-        return;
-    QString Text = txtComment->toPlainText();
-    if (!TextEditor()(this, Lang("Version|VersionDescrEditTitle", "Versionsbeschreibung bearbeiten"), Text))
+    TfrmTextEdit Editor(this);
+    Editor.setWindowTitle(Lang("Version|VersionDescrEditTitle", "Versionsbeschreibung bearbeiten"));
+    Editor.SetText(txtComment->toPlainText());
+    if (Editor.exec() != QDialog::Accepted)
         return;
     const int Limit = qMax(MaxVersionDescriptionLength, m_CommentLength);
-    Text = ToWidgetText(Text);
+    QString Text = ToWidgetText(Editor.Text());
     if (Text.size() > Limit)
         Text.truncate(Limit);
-    txtComment->setPlainText(Text);
+    if (Text != txtComment->toPlainText())
+        txtComment->setPlainText(Text);
 }
 
 void TfrmVersionEdit::UndoFocused()

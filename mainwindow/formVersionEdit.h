@@ -14,8 +14,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
-
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -24,11 +22,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class TFilesPane;
-
-// The long-text editor of the description button (the program's text
-// editor dialog): shows Text under Caption and returns true with the
-// edited Text ("\n" line ends) after OK. Without one the button is hidden.
-void SetVersionTextEditor(std::function<bool(QWidget* Parent, const QString& Caption, QString& Text)> Editor);
 
 class TfrmVersionEdit : public QDialog {
     Q_OBJECT
@@ -56,6 +49,7 @@ public:
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
 
+    // Opens the description in the text editor dialog.
     void btnDescrEditClick();
 
 protected:

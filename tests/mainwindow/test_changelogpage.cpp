@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -101,6 +103,22 @@ protected:
     std::unique_ptr<TChangelogPage> Page;
     QList<int> Triggers;
 };
+
+// Runs Fill on the modal dialog named Name as soon as it is shown.
+void WhenModal(const char* Name, std::function<void(QWidget&)> Fill)
+{
+    auto* Timer = new QTimer;
+    Timer->setInterval(5);
+    QObject::connect(Timer, &QTimer::timeout, [Timer, Name, Fill] {
+        QWidget* Dialog = QApplication::activeModalWidget();
+        if (!Dialog || !Dialog->isVisible() || Dialog->objectName() != QLatin1String(Name))
+            return;
+        Timer->stop();
+        Timer->deleteLater();
+        Fill(*Dialog);
+    });
+    Timer->start();
+}
 
 QString Expected(const char* File)
 {
@@ -302,4 +320,32 @@ TEST_F(ChangelogPageTest, PreviewLoadsNothingRemoteNorOutsideTheFormatsFolder)
     // Links are not followed.
     EXPECT_FALSE(Browser.openLinks());
     EXPECT_FALSE(Browser.openExternalLinks());
+}
+
+TEST_F(ChangelogPageTest, FormatsDialogFromThePage)
+{
+    // Create a format in the dialog; even after Cancel the page lists it.
+    WhenModal("frmChangelogFormats", [this](QWidget& Dialog) {
+        P.AnswerInput("Plain");
+        Dialog.findChild<QToolButton*>("tbChangelogNew")->click();
+        Dialog.findChild<QPushButton*>("btnCancel")->click();
+    });
+    Find<QToolButton>("tbCLFormats")->click();
+    EXPECT_EQ(Items("cbChangelogFormat"), (QStringList{"HTML", "Plain", "Text"}));
+
+    // OK stores the options; an edit button opens the text editor.
+    WhenModal("frmChangelogFormats", [](QWidget& Dialog) {
+        auto* Formats = Dialog.findChild<QComboBox*>("cbChangelogFormat");
+        Formats->setCurrentIndex(Formats->findText("Plain"));
+        WhenModal("frmTextEdit", [](QWidget& Editor) {
+            Editor.findChild<QPlainTextEdit*>("txtText")->setPlainText("%VERSION%:");
+            Editor.findChild<QPushButton*>("btnOk")->click();
+        });
+        Dialog.findChild<QToolButton*>("btnCLHeaderEdit")->click();
+        Dialog.findChild<QCheckBox*>("chkChangelogAutoCopy")->click();
+        Dialog.findChild<QPushButton*>("btnOk")->click();
+    });
+    Find<QToolButton>("tbCLFormats")->click();
+    EXPECT_TRUE(Settings.Changelog.AutoCopy);
+    EXPECT_EQ(hvmtest::ReadAll(FormatsDir + "Plain/Header.txt"), "%VERSION%:");
 }

@@ -10,6 +10,7 @@
 #include "core/timeutils.h"
 #include "mainwindow/attachedfiles.h"
 #include "mainwindow/filespane.h"
+#include "mainwindow/formTextEdit.h"
 #include "mainwindow/formVersionEdit.h"
 #include "mainwindow/versions.h"
 
@@ -40,13 +41,14 @@
 
 namespace {
 
-// Runs Fill on the version dialog as soon as it is shown modally.
-void WhenDialogShows(std::function<void(TfrmVersionEdit&)> Fill)
+// Runs Fill on the dialog of type T as soon as it is shown modally.
+template <class T>
+void WhenModal(std::function<void(T&)> Fill)
 {
     auto* Timer = new QTimer;
     Timer->setInterval(5);
     QObject::connect(Timer, &QTimer::timeout, [Timer, Fill] {
-        auto* Dialog = qobject_cast<TfrmVersionEdit*>(QApplication::activeModalWidget());
+        auto* Dialog = qobject_cast<T*>(QApplication::activeModalWidget());
         if (!Dialog || !Dialog->isVisible())
             return;
         Timer->stop();
@@ -54,6 +56,11 @@ void WhenDialogShows(std::function<void(TfrmVersionEdit&)> Fill)
         Fill(*Dialog);
     });
     Timer->start();
+}
+
+void WhenDialogShows(std::function<void(TfrmVersionEdit&)> Fill)
+{
+    WhenModal<TfrmVersionEdit>(std::move(Fill));
 }
 
 class VersionsPageTest : public ::testing::Test {
@@ -234,6 +241,15 @@ TEST_F(VersionsPageTest, EditKeepsTheTimeOfDayAndAnUntouchedState)
         EXPECT_EQ(D.dtpDateModified->date(), QDate(2024, 3, 1));
         EXPECT_EQ(D.cbState->currentIndex(), -1);
         EXPECT_EQ(D.txtComment->toPlainText(), "First release");
+        // The description in the text editor dialog.
+        WhenModal<TfrmTextEdit>([](TfrmTextEdit& E) {
+            EXPECT_EQ(E.windowTitle(), "Versionsbeschreibung bearbeiten");
+            EXPECT_EQ(E.txtText->toPlainText(), "First release");
+            E.txtText->setPlainText("First release\nwith notes");
+            E.btnOk->click();
+        });
+        D.btnDescrEdit->click();
+        EXPECT_EQ(D.txtComment->toPlainText(), "First release\nwith notes");
         D.txtVersion->setText("1.0.1");
         D.dtpDateModified->setDate(QDate(2024, 3, 5));
         D.btnOk->click();
@@ -243,6 +259,7 @@ TEST_F(VersionsPageTest, EditKeepsTheTimeOfDayAndAnUntouchedState)
     EXPECT_EQ(D.Version, "1.0.1");
     EXPECT_EQ(D.PublishTime, 1709289000 + 4 * 86400);   // 2024-03-05 10:30:00
     EXPECT_EQ(D.State, 9);
+    EXPECT_EQ(D.Description, "First release\r\nwith notes");
     EXPECT_EQ(Page->lvVer->findItems("1.0.1", Qt::MatchExactly).value(0)->text(2), "");
 
     // An unchanged date keeps the time exactly; a chosen state is stored.
