@@ -1,5 +1,6 @@
 #include "core/changelogformats.h"
 
+#include "core/fileutils.h"
 #include "core/language.h"
 #include "core/settingskeys.h"
 #include "core/xmldoc.h"
@@ -163,4 +164,202 @@ bool EnsureChangelogFormats(TXmlDoc& Doc, const QString& SettingsDir)
     if (HasOldChangelogTemplates(Doc))
         return ConvertOldChangelogTemplates(Doc, FormatsDir);
     return CreateDefaultChangelogFormats(FormatsDir);
+}
+
+// ---------------------------------------------------------------------------
+// Format folders: names, parts and options
+
+namespace {
+
+const char* const PartFileNames[ChangelogPartCount] = {
+    "PageHeader.txt", "Header.txt", "Entry.txt", "Footer.txt", "PageFooter.txt",
+};
+
+const QString AltSection = QStringLiteral("AlternateData");
+const QString DataSection = QStringLiteral("DataFormat");
+
+// The files a format folder may hold; anything else belongs to the user.
+bool IsFormatFile(const QString& Name)
+{
+    for (const char* Part : PartFileNames)
+        if (Name == QLatin1String(Part))
+            return true;
+    return Name == QLatin1String(ChangelogOptionsFileName) || Name == QLatin1String(ChangelogPreviewFileName);
+}
+
+// Whether a format other than Except exists with Name, letter case ignored.
+bool OtherFormatNamed(const QString& FormatsDir, const QString& Name, const QString& Except)
+{
+    QDir Dir(FormatsDir);
+    const QStringList Entries = Dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& Entry : Entries) {
+        if (!Except.isEmpty() && Entry == Except)
+            continue;
+        if (Entry.compare(Name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const TChangelogEncoding ChangelogEncodings[ChangelogEncodingCount] = {
+    {"NONE", "Settings|cbChangelogEncodingNone", "Keine"},
+    {"HTMLSPCHARS", "Settings|cbChangelogEncodingHtmlSpChars", "Nur HTML-Steuerzeichen"},
+    {"HTMLCHARS", "Settings|cbChangelogEncodingHtmlChars", "HTML Sonderzeichen"},
+    {"HTMLUNICHARS", "Settings|cbChangelogEncodingHtmlUniChars", "HTML Sonderzeichen (Unicode)"},
+    {"UTF8", "Settings|cbChangelogEncodingUTF8", "UTF-8"},
+    {"UTF8HTMLSPCHARS", "Settings|cbChangelogEncodingUTF8HtmlSpChars", "UTF-8 und HTML-Steuerzeichen"},
+};
+
+QString ChangelogPartFileName(int Part)
+{
+    if (Part < 0 || Part >= ChangelogPartCount)
+        return QString();
+    return QString::fromLatin1(PartFileNames[Part]);
+}
+
+int ChangelogEncodingIndex(const QString& Name)
+{
+    const QString Upper = Name.toUpper();
+    for (int i = 0; i < ChangelogEncodingCount; ++i)
+        if (Upper == QLatin1String(ChangelogEncodings[i].Name))
+            return i;
+    return 0;
+}
+
+TChangelogFormatOptions ReadChangelogFormatOptions(const QString& FormatDir)
+{
+    TChangelogFormatOptions Options;
+    if (FormatDir.isEmpty())
+        return Options;
+    TIniFile Ini(FormatDir + QLatin1String(ChangelogOptionsFileName));
+    if (!Ini.Load())
+        return Options;
+    Options.UseDescription = Ini.ReadBool(AltSection, QStringLiteral("UseDescription"), Options.UseDescription);
+    Options.UseTitle = Ini.ReadBool(AltSection, QStringLiteral("UseTitle"), Options.UseTitle);
+    Ini.ReadString(DataSection, QStringLiteral("Encoding"), Options.Encoding);
+    return Options;
+}
+
+bool WriteChangelogFormatOptions(const QString& FormatDir, const TChangelogFormatOptions& Options)
+{
+    if (FormatDir.isEmpty())
+        return false;
+    TIniFile Ini(FormatDir + QLatin1String(ChangelogOptionsFileName));
+    return Ini.Load() && Ini.WriteBool(AltSection, QStringLiteral("UseDescription"), Options.UseDescription) &&
+           Ini.WriteBool(AltSection, QStringLiteral("UseTitle"), Options.UseTitle) &&
+           Ini.WriteString(DataSection, QStringLiteral("Encoding"), Options.Encoding) && Ini.Save();
+}
+
+QString ReadChangelogPart(const QString& FormatDir, int Part)
+{
+    const QString File = ChangelogPartFileName(Part);
+    if (FormatDir.isEmpty() || File.isEmpty())
+        return QString();
+    return ReadFileText(FormatDir + File);
+}
+
+bool WriteChangelogPart(const QString& FormatDir, int Part, const QString& Text)
+{
+    const QString File = ChangelogPartFileName(Part);
+    if (FormatDir.isEmpty() || File.isEmpty())
+        return false;
+    return WriteFileText(FormatDir + File, Text.toUtf8());
+}
+
+bool IsValidChangelogFormatName(const QString& Name)
+{
+    if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String(".."))
+        return false;
+    for (const QChar c : Name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32 || c.unicode() == 127)
+            return false;
+    }
+    return true;
+}
+
+QString ChangelogFormatDir(const QString& FormatsDir, const QString& Name)
+{
+    if (FormatsDir.isEmpty() || !IsValidChangelogFormatName(Name))
+        return QString();
+    const QString Base = FormatsDir.endsWith(QLatin1Char('/')) ? FormatsDir : FormatsDir + QLatin1Char('/');
+    return Base + Name + QLatin1Char('/');
+}
+
+QStringList ListChangelogFormats(const QString& FormatsDir)
+{
+    QStringList Names;
+    if (FormatsDir.isEmpty())
+        return Names;
+    QStringList Folders;
+    ListSubDirs(FormatsDir, QStringLiteral("*"), Folders);
+    for (const QString& Name : Folders)
+        if (IsValidChangelogFormatName(Name))
+            Names.append(Name);
+    return Names;
+}
+
+TChangelogFormatResult CreateChangelogFormat(const QString& FormatsDir, const QString& Name)
+{
+    const QString Dir = ChangelogFormatDir(FormatsDir, Name);
+    if (Dir.isEmpty())
+        return TChangelogFormatResult::InvalidName;
+    if (OtherFormatNamed(FormatsDir, Name, QString()))
+        return TChangelogFormatResult::NameExists;
+    if (!QDir().mkpath(FormatsDir) || !QDir(FormatsDir).mkdir(Name))
+        return TChangelogFormatResult::Failed;
+    TChangelogFormatOptions Options;
+    Options.UseDescription = false;
+    Options.UseTitle = false;
+    if (!WriteChangelogFormatOptions(Dir, Options))
+        return TChangelogFormatResult::Failed;
+    return TChangelogFormatResult::Ok;
+}
+
+TChangelogFormatResult RenameChangelogFormat(const QString& FormatsDir, const QString& OldName,
+                                             const QString& NewName)
+{
+    const QString OldDir = ChangelogFormatDir(FormatsDir, OldName);
+    const QString NewDir = ChangelogFormatDir(FormatsDir, NewName);
+    if (OldDir.isEmpty() || NewDir.isEmpty())
+        return TChangelogFormatResult::InvalidName;
+    const QFileInfo Old(OldDir.chopped(1));
+    if (!Old.isDir() || Old.isSymLink())
+        return TChangelogFormatResult::NotFound;
+    if (OldName == NewName)
+        return TChangelogFormatResult::Ok;
+    if (OtherFormatNamed(FormatsDir, NewName, OldName))
+        return TChangelogFormatResult::NameExists;
+    if (!QDir(FormatsDir).rename(OldName, NewName))
+        return TChangelogFormatResult::Failed;
+    return TChangelogFormatResult::Ok;
+}
+
+TChangelogFormatResult DeleteChangelogFormat(const QString& FormatsDir, const QString& Name)
+{
+    const QString DirPath = ChangelogFormatDir(FormatsDir, Name);
+    if (DirPath.isEmpty())
+        return TChangelogFormatResult::InvalidName;
+    const QFileInfo Info(DirPath.chopped(1));
+    if (Info.isSymLink())
+        return TChangelogFormatResult::ForeignFiles;
+    if (!Info.isDir())
+        return TChangelogFormatResult::NotFound;
+
+    // Look first, delete afterwards: a folder that holds anything of the
+    // user's stays complete.
+    QDir Dir(DirPath);
+    const QFileInfoList Entries =
+        Dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& Entry : Entries) {
+        if (!IsFormatFile(Entry.fileName()) || !Entry.isFile() || Entry.isSymLink())
+            return TChangelogFormatResult::ForeignFiles;
+    }
+    bool Ok = true;
+    for (const QFileInfo& Entry : Entries)
+        Ok = Dir.remove(Entry.fileName()) && Ok;
+    if (!Ok || !QDir(FormatsDir).rmdir(Name))
+        return TChangelogFormatResult::Failed;
+    return TChangelogFormatResult::Ok;
 }
