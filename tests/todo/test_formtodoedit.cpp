@@ -586,13 +586,13 @@ TEST_F(FormToDoEdit, EditEndsBeforeTheDialogForRowsItCannotUse)
 TEST_F(FormToDoEdit, CancelKeepsTheEntryButNotTheFilesAddedMeanwhile)
 {
     const qint64 id = Entry(1, "keep");
-    ASSERT_TRUE(hvmtest::WriteAll(Tmp.File("spec.txt"), "S"));
+    ASSERT_TRUE(hvmtest::WriteAll(Tmp.File("plan.txt"), "S"));
     const TToDoEditResult r = Edit(id, [&](TfrmToDoEdit& d) {
         d.txtTitle->setText("not stored");
         // A file attached while the entry is edited is stored at once.
         const bool shown = WhenShown<TfrmFilesEdit>(
             [&](TfrmFilesEdit& f) {
-                f.findChild<QLineEdit*>("txtFileName")->setText(Tmp.File("spec.txt"));
+                f.findChild<QLineEdit*>("txtFileName")->setText(Tmp.File("plan.txt"));
                 f.findChild<QComboBox*>("cmbSaveAs")->setCurrentIndex(1);
                 f.findChild<QPushButton*>("btnOk")->click();
             },
@@ -607,9 +607,9 @@ TEST_F(FormToDoEdit, CancelKeepsTheEntryButNotTheFilesAddedMeanwhile)
     ASSERT_EQ(T->RowCount(), 1);
     EXPECT_EQ(T->FieldText(0), "3");
     EXPECT_EQ(T->FieldText(1), QString::number(id));
-    EXPECT_EQ(T->FieldAsString(2), "spec.txt");
-    EXPECT_EQ(T->FieldAsString(3), "spec1.txt");
-    EXPECT_TRUE(Exists("spec1.txt"));
+    EXPECT_EQ(T->FieldAsString(2), "plan.txt");
+    EXPECT_EQ(T->FieldAsString(3), "plan1.txt");
+    EXPECT_TRUE(Exists("plan1.txt"));
 }
 
 TEST_F(FormToDoEdit, FilesListLayoutIsRestoredAndStored)
