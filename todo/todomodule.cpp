@@ -5,6 +5,7 @@
 #include "mainwindow/formMain.h"
 #include "mainwindow/mainimages.h"
 #include "todo/todopage.h"
+#include "todo/todopageactions.h"
 
 #include <QLayout>
 #include <QLineEdit>
@@ -45,6 +46,9 @@ void TToDoModule::FormCreate(TfrmMain& Main)
     Page->SetImageProvider([](int Index) { return MainImage(Index); });
     Page->SetSortMarkers(SortMarkerAsc, SortMarkerDesc);
     Page->SetProject(CurrentProject.Id);
+    // The commands of the list: new, edit, delete, state, priority,
+    // progress, versions, copy and move, search and the view filters.
+    new TToDoPageActions(*Page, Page);
 
     TfrmMain* Window = &Main;
     QObject::connect(Page, &TToDoPage::OpenCountTextChanged, Window,

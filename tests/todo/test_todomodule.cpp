@@ -495,3 +495,28 @@ TEST_F(ToDoModule, InfoHeightIsAppliedAndStored)
     ASSERT_TRUE(CloseWindow());
     EXPECT_NEAR(Ini().ReadString("Appearance\\ToDo\\InfoHeight", "").toInt(), 100, 2);
 }
+
+// The list's commands work inside the window: deleting the done entries
+// asks, removes only the current project's done rows and reloads the list.
+TEST_F(ToDoModule, CommandsOfTheListWorkInTheWindow)
+{
+    OpenWindow();
+    AddTwoProjects();
+    Add(BetaId, QStringLiteral("Beta done"), 7);
+    Select(QStringLiteral("Alpha"));
+    ShowToDoTab();
+    ASSERT_EQ(List()->topLevelItemCount(), 3);
+
+    QAction* DeleteDone = Page()->Action(QStringLiteral("pmnuToDoDoneDelete"));
+    ASSERT_NE(DeleteDone, nullptr);
+    ASSERT_TRUE(DeleteDone->isEnabled());
+    Prompts.AnswerMessage(TMsgResult::Yes);
+    DeleteDone->trigger();
+    ProcessEvents();
+
+    QStringList Left = Titles();
+    Left.sort();
+    EXPECT_EQ(Left, (QStringList{QStringLiteral("Banana"), QStringLiteral("Cherry")}));
+    auto T = MainDatabase->GetTable(QStringLiteral("SELECT COUNT(*) FROM todo WHERE state = 7;"));
+    EXPECT_EQ(T->FieldAsInteger(0), 1);   // Beta's done entry stays
+}
