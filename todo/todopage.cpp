@@ -333,6 +333,10 @@ void TToDoPage::CreateWidgets()
     m_txtToDoInfo = new QPlainTextEdit(this);
     m_txtToDoInfo->setObjectName(QStringLiteral("txtToDoInfo"));
     m_txtToDoInfo->setReadOnly(true);
+    // The stored info height can be small (32 pixels by default); without a
+    // minimum of its own the splitter would keep the editor's much larger
+    // size hint and change the stored value at the next close.
+    m_txtToDoInfo->setMinimumHeight(16);
 
     m_splitterToDoInfo = new QSplitter(Qt::Vertical, this);
     m_splitterToDoInfo->setObjectName(QStringLiteral("splitterToDoInfo"));
