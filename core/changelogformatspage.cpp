@@ -2,6 +2,7 @@
 
 #include "core/changelogformats.h"
 #include "core/language.h"
+#include "core/strutils.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
 
@@ -48,27 +49,6 @@ const TPartRow PartRows[ChangelogPartCount] = {
     {"txtChangelogPageFooter", "lblChangelogPageFooter", "Settings|lblChangelogPageFooter", "Letzte Zeile:",
      "btnCLPageFooterEdit", "Settings|ChanglogPageFooterEditTitle", "Letzte Zeile bearbeiten"},
 };
-
-QString Lang(const char* Key, const char* Default)
-{
-    return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
-}
-
-// Stored texts use CR LF, the editors "\n".
-QString ToWidgetText(const QString& Stored)
-{
-    QString Text = Stored;
-    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return Text;
-}
-
-QString ToStoredText(const QString& WidgetText)
-{
-    QString Text = WidgetText;
-    Text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return Text;
-}
 
 QToolButton* MakeToolButton(QWidget* Parent, const char* Name, QStyle::StandardPixmap Icon, const QString& Text)
 {
@@ -353,7 +333,7 @@ bool TChangelogFormatsPage::SaveEditedFormat()
     Options.Encoding = Encoding >= 0 ? QString::fromLatin1(ChangelogEncodings[Encoding].Name) : QStringLiteral("NONE");
     bool Ok = WriteChangelogFormatOptions(Dir, Options);
     for (int i = 0; i < ChangelogPartCount; ++i)
-        Ok = WriteChangelogPart(Dir, i, ToStoredText(m_Parts[i]->toPlainText())) && Ok;
+        Ok = WriteChangelogPart(Dir, i, WidgetTextToCrLf(m_Parts[i]->toPlainText())) && Ok;
     m_Modified = false;
     return Ok;
 }
@@ -386,7 +366,7 @@ void TChangelogFormatsPage::cbChangelogFormatChange()
         m_Encoding->setCurrentIndex(ChangelogEncodingIndex(Options.Encoding));
     }
     for (int i = 0; i < ChangelogPartCount; ++i) {
-        m_Parts[i]->setPlainText(ToWidgetText(ReadChangelogPart(Dir, i)));
+        m_Parts[i]->setPlainText(CrLfToWidgetText(ReadChangelogPart(Dir, i)));
         m_PartLength[i] = int(m_Parts[i]->toPlainText().size());
     }
     m_Loading = false;

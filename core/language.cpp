@@ -375,3 +375,8 @@ void LoadSpecialChars(const QString& ProgramDir)
         SetSpecialChar(code, field(1), field(2), field(3));
     }
 }
+
+QString Lang(const char* Key, const char* Default)
+{
+    return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
+}

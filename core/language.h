@@ -62,3 +62,7 @@ void ApplyLanguageFont(QWidget* Form);
 // (a name that would leave ProgramDir is not used), else
 // ProgramDir + "SpecialChars.lst". ProgramDir ends with "/".
 void LoadSpecialChars(const QString& ProgramDir);
+
+// Shorthand for the many fixed keys and defaults written in the source
+// (UTF-8 literals): GetLangText without parameters.
+QString Lang(const char* Key, const char* Default);

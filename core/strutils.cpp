@@ -251,3 +251,18 @@ QString UrlEncode(const QString& S, const QString& Options)
 {
     return UrlEncode(S.toUtf8(), Options);
 }
+
+QString CrLfToWidgetText(const QString& Stored)
+{
+    QString Text = Stored;
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return Text;
+}
+
+QString WidgetTextToCrLf(const QString& WidgetText)
+{
+    QString Text = CrLfToWidgetText(WidgetText);
+    Text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return Text;
+}

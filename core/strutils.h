@@ -67,3 +67,9 @@ QString BytesToHex(const QByteArray& Bytes);
 QString UrlEncode(const QByteArray& Bytes, const QString& Options);
 // The same over the UTF-8 bytes of S.
 QString UrlEncode(const QString& S, const QString& Options);
+
+// Multi-line texts are stored with CR LF; the editing widgets use LF.
+// CR LF and lone CR become LF.
+QString CrLfToWidgetText(const QString& Stored);
+// Any line end (LF, CR LF, CR) becomes CR LF.
+QString WidgetTextToCrLf(const QString& WidgetText);

@@ -3,6 +3,7 @@
 #include "core/changelogformats.h"
 #include "core/fileutils.h"
 #include "core/language.h"
+#include "core/strutils.h"
 #include "core/settings.h"
 #include "core/sqlitedb.h"
 #include "mainwindow/changelog.h"
@@ -29,19 +30,6 @@
 #include <exception>
 
 namespace {
-
-QString Lang(const char* Key, const char* Default)
-{
-    return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
-}
-
-QString ToWidgetText(const QString& Text)
-{
-    QString S = Text;
-    S.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    S.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return S;
-}
 
 QToolButton* MakeToolButton(QWidget* Parent, const char* Name, QStyle::StandardPixmap Icon)
 {
@@ -327,7 +315,7 @@ void TChangelogPage::btnChangelogCreateClick(int Trigger)
             Text = BuildChangelog(*MainDatabase, Template, Request, Settings.ToDo.ChangeTypeList,
                                   TChangelogDateContext());
             Generated = true;
-            m_Memo->setPlainText(ToWidgetText(Text));
+            m_Memo->setPlainText(CrLfToWidgetText(Text));
 
             // The preview page: the format's skeleton with the text in it.
             m_Browser->SetAllowedFolder(FormatsDir());
@@ -388,7 +376,7 @@ void TChangelogPage::tbCLFormatsClick()
         Dialog.SetText(Text);
         if (Dialog.exec() != QDialog::Accepted)
             return false;
-        Text = ToWidgetText(Dialog.Text());
+        Text = CrLfToWidgetText(Dialog.Text());
         return true;
     };
     // Folders created, renamed or deleted stay so also after Cancel.

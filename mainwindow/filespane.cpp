@@ -29,11 +29,6 @@
 
 namespace {
 
-QString Lang(const char* Key, const char* Default)
-{
-    return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
-}
-
 // Thin cell borders, for Settings.ShowGridLines.
 class TGridDelegate : public QStyledItemDelegate {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/fileutils.h"
 #include "core/language.h"
+#include "core/strutils.h"
 #include "core/settings.h"
 #include "core/widgetutils.h"
 #include "mainwindow/attachedfiles.h"
@@ -27,27 +28,6 @@ TTextEditorFunc& TextEditor()
 {
     static TTextEditorFunc F;
     return F;
-}
-
-QString Lang(const char* Key, const char* Default)
-{
-    return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
-}
-
-// Multi-line texts are stored with CR LF; the memo works with LF.
-QString ToWidgetText(const QString& Stored)
-{
-    QString s = Stored;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
-}
-
-QString ToStoredText(const QString& Widget)
-{
-    QString s = ToWidgetText(Widget);
-    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return s;
 }
 
 // One trailing folder separator removed (not from the root "/").
@@ -248,7 +228,7 @@ void TfrmFilesEdit::PrepareEdit(const TAttachedFile& File)
     txtFileName->setText(File.FileName);
     txtArguments->setText(File.Arguments);
     cbCategory->setEditText(File.Category);
-    txtDescription->setPlainText(ToWidgetText(File.Description));
+    txtDescription->setPlainText(CrLfToWidgetText(File.Description));
     if (File.IsCopy()) {
         cmbSaveAs->setCurrentIndex(1);
         btnFileSel->setEnabled(false);
@@ -287,7 +267,7 @@ QString TfrmFilesEdit::Category() const
 
 QString TfrmFilesEdit::Description() const
 {
-    return ToStoredText(txtDescription->toPlainText());
+    return WidgetTextToCrLf(txtDescription->toPlainText());
 }
 
 void TfrmFilesEdit::SetMultiMode(bool Multi)
@@ -400,7 +380,7 @@ void TfrmFilesEdit::btnDescrEditClick()
         return;
     QString text = txtDescription->toPlainText();
     if (TextEditor()(this, Lang("File|FileDescrEditTitle", "Dateibeschreibung bearbeiten"), text))
-        txtDescription->setPlainText(ToWidgetText(text));
+        txtDescription->setPlainText(CrLfToWidgetText(text));
 }
 
 void TfrmFilesEdit::txtFileNameExit()

@@ -59,11 +59,6 @@ QString ProductContactMail;
 
 namespace {
 
-QString Lang(const char* Key, const char* Default)
-{
-    return GetLangText(QLatin1String(Key), QString::fromUtf8(Default));
-}
-
 void ShowWriteError(QWidget* Parent)
 {
     Prompts().MessageBox(Parent, Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),

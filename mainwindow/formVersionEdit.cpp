@@ -1,6 +1,7 @@
 #include "mainwindow/formVersionEdit.h"
 
 #include "core/language.h"
+#include "core/strutils.h"
 #include "core/settings.h"
 #include "mainwindow/attachedfiles.h"
 #include "mainwindow/columnlayout.h"
@@ -24,26 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString Lang(const char* Key, const char* Default)
-{
-    return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
-}
-
-QString ToWidgetText(const QString& Stored)
-{
-    QString Text = Stored;
-    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return Text;
-}
-
-QString ToStoredText(const QString& WidgetText)
-{
-    QString Text = WidgetText;
-    Text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return Text;
-}
 
 } // namespace
 
@@ -159,7 +140,7 @@ void TfrmVersionEdit::SetData(const TVersionData& Data)
     dtpDateModified->setDate(PublishDate(Data.PublishTime));
     m_ShownDate = dtpDateModified->date();
     cbState->setCurrentIndex(Data.State >= 0 && Data.State < cbState->count() ? Data.State : -1);
-    txtComment->setPlainText(ToWidgetText(Data.Description));
+    txtComment->setPlainText(CrLfToWidgetText(Data.Description));
     m_CommentLength = int(txtComment->toPlainText().size());
     m_Filling = false;
 }
@@ -171,7 +152,7 @@ TVersionData TfrmVersionEdit::Data() const
     const QDate Date = dtpDateModified->date();
     D.PublishTime = Date == m_ShownDate ? m_Stored.PublishTime : PublishTimeOnDate(m_Stored.PublishTime, Date);
     D.State = cbState->currentIndex() >= 0 ? cbState->currentIndex() : m_Stored.State;
-    D.Description = ToStoredText(txtComment->toPlainText());
+    D.Description = WidgetTextToCrLf(txtComment->toPlainText());
     return D;
 }
 
@@ -208,7 +189,7 @@ void TfrmVersionEdit::btnDescrEditClick()
     if (Editor.exec() != QDialog::Accepted)
         return;
     const int Limit = qMax(MaxVersionDescriptionLength, m_CommentLength);
-    QString Text = ToWidgetText(Editor.Text());
+    QString Text = CrLfToWidgetText(Editor.Text());
     if (Text.size() > Limit)
         Text.truncate(Limit);
     if (Text != txtComment->toPlainText())

@@ -89,11 +89,6 @@ const TMarkItem MarkItems[] = {
 
 const char LineChars[] = {'-', '~', '*', '=', '+', '#'};
 
-QString Lang(const char* Key, const char* Default)
-{
-    return GetLangText(QLatin1String(Key), QString::fromUtf8(Default));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------

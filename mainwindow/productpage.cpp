@@ -36,11 +36,6 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QString Lang(const char* Key, const char* Default)
-{
-    return GetLangText(QLatin1String(Key), QString::fromUtf8(Default));
-}
-
 QString ToLf(const QString& Text)
 {
     QString S = Text;

@@ -31,11 +31,6 @@
 
 namespace {
 
-QString Lang(const char* Key, const char* Default)
-{
-    return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
-}
-
 // The columns of lvVer by tag: language key, default caption, width,
 // alignment.
 struct TVersionColumn {

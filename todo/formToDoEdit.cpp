@@ -36,27 +36,6 @@
 
 namespace {
 
-QString Lang(const char* Key, const char* Default)
-{
-    return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
-}
-
-// Multi-line texts are stored with CR LF; the memos work with LF.
-QString ToWidgetText(const QString& Stored)
-{
-    QString s = Stored;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
-}
-
-QString ToStoredText(const QString& Widget)
-{
-    QString s = ToWidgetText(Widget);
-    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return s;
-}
-
 bool HasFlag(const QString& Use, char Letter)
 {
     return Use.contains(QLatin1Char(Letter), Qt::CaseInsensitive);
@@ -430,8 +409,8 @@ void TfrmToDoEdit::PrepareEdit(const TToDoEntry& E)
     m_Entry = E;
     setWindowTitle(Lang("ToDo|frmTitleEdit", "ToDo-Eintrag bearbeiten"));
     txtTitle->setText(E.Title);
-    txtDescription->setPlainText(ToWidgetText(E.Description));
-    txtChangelog->setPlainText(ToWidgetText(E.Changelog));
+    txtDescription->setPlainText(CrLfToWidgetText(E.Description));
+    txtChangelog->setPlainText(CrLfToWidgetText(E.Changelog));
     cbAssignedBy->setEditText(E.AssignedBy);
     cbAssignedTo->setEditText(E.AssignedTo);
     txtIdNumber->setText(E.IdNumber);
@@ -467,8 +446,8 @@ TToDoEntry TfrmToDoEdit::Entry() const
     E.AssignedTo = cbAssignedTo->currentText();
     E.Progress = IndexOr(cbProgress, m_Entry.Progress);
     E.Version = txtVersion->text();
-    E.Description = ToStoredText(txtDescription->toPlainText());
-    E.Changelog = ToStoredText(txtChangelog->toPlainText());
+    E.Description = WidgetTextToCrLf(txtDescription->toPlainText());
+    E.Changelog = WidgetTextToCrLf(txtChangelog->toPlainText());
     return E;
 }
 
@@ -549,10 +528,10 @@ bool TfrmToDoEdit::EditLongText(QPlainTextEdit* Memo, const QString& Caption)
 {
     TfrmTextEdit editor(this);
     editor.setWindowTitle(Caption);
-    editor.SetText(ToStoredText(Memo->toPlainText()));
+    editor.SetText(WidgetTextToCrLf(Memo->toPlainText()));
     if (editor.exec() != QDialog::Accepted)
         return false;
-    Memo->setPlainText(ToWidgetText(editor.Text()));
+    Memo->setPlainText(CrLfToWidgetText(editor.Text()));
     return true;
 }
 

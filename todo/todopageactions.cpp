@@ -25,11 +25,6 @@
 
 namespace {
 
-QString Lang(const char* Key, const char* Default)
-{
-    return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
-}
-
 // The arrow cursor while a message is shown during a wait.
 class TArrowCursor {
 public:
