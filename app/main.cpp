@@ -5,6 +5,7 @@
 // here, before FormCreate.
 #include "core/startup.h"
 #include "mainwindow/formMain.h"
+#include "mainwindow/pagesmodule.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ namespace {
 QWidget* CreateMainWindow(const QString& ExeFileName)
 {
     auto Window = std::make_unique<TfrmMain>();
+    Window->AddModule(std::make_unique<TPagesModule>());
     if (!Window->FormCreate(ExeFileName))
         return nullptr;
     return Window.release();
