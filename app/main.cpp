@@ -5,6 +5,7 @@
 // here, before FormCreate.
 #include "core/startup.h"
 #include "mainwindow/formMain.h"
+#include "mainwindow/pagesmodule.h"
 #include "todo/todomodule.h"
 
 #include <QApplication>
@@ -16,6 +17,9 @@ namespace {
 QWidget* CreateMainWindow(const QString& ExeFileName)
 {
     auto Window = std::make_unique<TfrmMain>();
+    // The order is the order of the project views: product and project
+    // pages with the attached files first, then the to-dos.
+    Window->AddModule(std::make_unique<TPagesModule>());
     Window->AddModule(std::make_unique<TToDoModule>());
     if (!Window->FormCreate(ExeFileName))
         return nullptr;

@@ -10,6 +10,7 @@
 #include "core/widgetutils.h"
 #include "core/xmldoc.h"
 #include "mainwindow/columnlayout.h"
+#include "mainwindow/formInfo.h"
 #include "mainwindow/mainimages.h"
 #include "mainwindow/mainmodule.h"
 #include "mainwindow/navtree.h"
@@ -53,9 +54,11 @@
 #include <algorithm>
 
 TfrmMain* frmMain = nullptr;
-QString ProductWebsiteUrl;
+// The web page and the contact address are the ones the about box shows;
+// no donation page is configured.
+QString ProductWebsiteUrl = ProductHomePage();
 QString ProductDonateUrl;
-QString ProductContactMail;
+QString ProductContactMail = ProductMailAddress();
 
 namespace {
 

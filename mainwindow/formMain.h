@@ -238,7 +238,9 @@ private:
 extern TfrmMain* frmMain;
 
 // Deployment values of the Help menu: the product's web page, donation
-// page and contact address. An empty value disables its menu item.
+// page and contact address. An empty value disables its menu item. The
+// web page and contact address start as the about box's (ProductHomePage,
+// ProductMailAddress of mainwindow/formInfo.h).
 extern QString ProductWebsiteUrl;
 extern QString ProductDonateUrl;
 extern QString ProductContactMail;
