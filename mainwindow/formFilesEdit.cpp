@@ -1,6 +1,7 @@
 #include "mainwindow/formFilesEdit.h"
 
 #include "core/fileutils.h"
+#include "core/dialogkeys.h"
 #include "core/language.h"
 #include "core/strutils.h"
 #include "core/settings.h"
@@ -392,46 +393,10 @@ void TfrmFilesEdit::txtFileNameExit()
 
 bool TfrmFilesEdit::HandleKey(QObject* Target, QKeyEvent* Key)
 {
-    // Keys meant for an open drop-down list stay there.
-    if (QApplication::activePopupWidget())
-        return false;
-    // Key events reach the focused control first, so that is the target.
-    QWidget* focus = qobject_cast<QWidget*>(Target);
-    const Qt::KeyboardModifiers mods = Key->modifiers() & ~Qt::KeypadModifier;
-    if ((Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        if (qobject_cast<QPlainTextEdit*>(focus))
-            return false;
-        // The name field may still hold a trailing separator.
-        if (focus == txtFileName)
-            txtFileNameExit();
-        btnOk->click();
-        return true;
-    }
-    if (Key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-        btnCancel->click();
-        return true;
-    }
-    if (Key->key() == Qt::Key_F11 && mods == Qt::ControlModifier) {
-        if (auto* edit = qobject_cast<QLineEdit*>(focus))
-            edit->undo();
-        else if (auto* memo = qobject_cast<QPlainTextEdit*>(focus))
-            memo->undo();
-        else if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit())
-            combo->lineEdit()->undo();
-        return true;
-    }
-    if (Key->key() == Qt::Key_A && mods == Qt::ControlModifier) {
-        if (auto* edit = qobject_cast<QLineEdit*>(focus))
-            edit->selectAll();
-        else if (auto* memo = qobject_cast<QPlainTextEdit*>(focus))
-            memo->selectAll();
-        else if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit())
-            combo->lineEdit()->selectAll();
-        else
-            return false;
-        return true;
-    }
-    return false;
+    // The name field may still hold a trailing separator.
+    if (Target == txtFileName && IsDialogEnterKey(Key, txtFileName) && !QApplication::activePopupWidget())
+        txtFileNameExit();
+    return HandleDialogKey(Key, qobject_cast<QWidget*>(Target), btnOk, btnCancel);
 }
 
 bool TfrmFilesEdit::eventFilter(QObject* Watched, QEvent* Event)

@@ -1,5 +1,6 @@
 #include "todo/formToDoEdit.h"
 
+#include "core/dialogkeys.h"
 #include "core/language.h"
 #include "core/settings.h"
 #include "core/sqlitedb.h"
@@ -547,42 +548,7 @@ void TfrmToDoEdit::btnChangelogEditClick()
 
 bool TfrmToDoEdit::HandleKey(QObject* Target, QKeyEvent* Key)
 {
-    // Keys meant for an open drop-down list or menu stay there.
-    if (QApplication::activePopupWidget())
-        return false;
-    QWidget* focus = qobject_cast<QWidget*>(Target);
-    const Qt::KeyboardModifiers mods = Key->modifiers() & ~Qt::KeypadModifier;
-    if ((Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        if (qobject_cast<QPlainTextEdit*>(focus))
-            return false;
-        btnOk->click();
-        return true;
-    }
-    if (Key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-        btnCancel->click();
-        return true;
-    }
-    if (Key->key() == Qt::Key_F11 && mods == Qt::ControlModifier) {
-        if (auto* edit = qobject_cast<QLineEdit*>(focus))
-            edit->undo();
-        else if (auto* memo = qobject_cast<QPlainTextEdit*>(focus))
-            memo->undo();
-        else if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit())
-            combo->lineEdit()->undo();
-        return true;
-    }
-    if (Key->key() == Qt::Key_A && mods == Qt::ControlModifier) {
-        if (auto* edit = qobject_cast<QLineEdit*>(focus))
-            edit->selectAll();
-        else if (auto* memo = qobject_cast<QPlainTextEdit*>(focus))
-            memo->selectAll();
-        else if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit())
-            combo->lineEdit()->selectAll();
-        else
-            return false;
-        return true;
-    }
-    return false;
+    return HandleDialogKey(Key, qobject_cast<QWidget*>(Target), btnOk, btnCancel);
 }
 
 bool TfrmToDoEdit::eventFilter(QObject* Watched, QEvent* Event)
