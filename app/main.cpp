@@ -4,6 +4,7 @@
 // window is returned. The subsystems' page modules are added to the window
 // here, before FormCreate.
 #include "core/startup.h"
+#include "mainwindow/changelogmodule.h"
 #include "mainwindow/formMain.h"
 #include "todo/todomodule.h"
 
@@ -17,6 +18,7 @@ QWidget* CreateMainWindow(const QString& ExeFileName)
 {
     auto Window = std::make_unique<TfrmMain>();
     Window->AddModule(std::make_unique<TToDoModule>());
+    Window->AddModule(std::make_unique<TChangelogModule>());
     if (!Window->FormCreate(ExeFileName))
         return nullptr;
     return Window.release();
