@@ -4,6 +4,7 @@
 // window is returned. The subsystems' page modules are added to the window
 // here, before FormCreate.
 #include "core/startup.h"
+#include "mainwindow/changelogmodule.h"
 #include "mainwindow/formMain.h"
 #include "mainwindow/pagesmodule.h"
 #include "todo/todomodule.h"
@@ -21,6 +22,7 @@ QWidget* CreateMainWindow(const QString& ExeFileName)
     // pages with the attached files first, then the to-dos.
     Window->AddModule(std::make_unique<TPagesModule>());
     Window->AddModule(std::make_unique<TToDoModule>());
+    Window->AddModule(std::make_unique<TChangelogModule>());
     if (!Window->FormCreate(ExeFileName))
         return nullptr;
     return Window.release();

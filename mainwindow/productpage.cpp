@@ -1,5 +1,6 @@
 #include "mainwindow/productpage.h"
 
+#include "core/changelogformats.h"
 #include "core/fileutils.h"
 #include "core/formLangSel.h"
 #include "core/language.h"
@@ -210,8 +211,8 @@ QString ProjectLanguagesFromChecked(const QStringList& Checked)
 
 void FillChangelogFormats(QComboBox* Combo)
 {
-    QStringList Formats;
-    ListSubDirs(Settings.SettingsDir + QStringLiteral("Templates/Changelog/"), QStringLiteral("*"), Formats);
+    // The same formats, by the same rule, as the changelog page lists.
+    const QStringList Formats = ListChangelogFormats(ChangelogFormatsDir(Settings.SettingsDir));
     const QSignalBlocker Block(Combo);
     Combo->clear();
     Combo->addItems(Formats);

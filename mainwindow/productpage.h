@@ -43,9 +43,10 @@ QString ProjectLanguagesFromChecked(const QStringList& Checked);
 // The lines of a languages text, trimmed, empty lines left out.
 QStringList ProjectLanguageLines(const QString& LanguagesText);
 
-// Empties Combo and fills it with the changelog formats: the names of the
-// sub-folders of Settings.SettingsDir + "Templates/Changelog/", sorted by
-// name; selects the first when there is one.
+// Empties Combo and fills it with the changelog formats of
+// Settings.SettingsDir + "Templates/Changelog/" as ListChangelogFormats
+// gives them (core/changelogformats.h); selects the first when there is
+// one.
 void FillChangelogFormats(QComboBox* Combo);
 
 class TProductPages : public QObject {
