@@ -542,8 +542,6 @@ bool TfrmMain::FormCreate(const QString& ExeFileName)
         pcProject->setCurrentIndex(Settings.Layout.LastProjectTab);
     if (Settings.Layout.LastPrjOvrTab >= 0 && Settings.Layout.LastPrjOvrTab < pcPrjOvr->count())
         pcPrjOvr->setCurrentIndex(Settings.Layout.LastPrjOvrTab);
-    if (Settings.Layout.NavBarWidth > 0)
-        m_Splitter->setSizes({Settings.Layout.NavBarWidth, qMax(100, Settings.FormWidth - Settings.Layout.NavBarWidth)});
 
     mnuHelpWebsite->setEnabled(!ProductWebsiteUrl.isEmpty());
     mnuHelpDonate->setEnabled(!ProductDonateUrl.isEmpty());
@@ -580,6 +578,23 @@ void TfrmMain::showEvent(QShowEvent* Event)
     FormShow();
 }
 
+// The stored width of the navigation tree. The pages have a minimum width
+// of their own; when the window is too narrow for both, it grows rather than
+// squeezing the tree to nothing (which would then be stored as its width).
+void TfrmMain::RestoreNavBarWidth()
+{
+    const int Nav = Settings.Layout.NavBarWidth;
+    if (Nav <= 0)
+        return;
+    QWidget* Pages = m_Splitter->widget(1);
+    const int PagesMin = Pages ? qMax(Pages->minimumSizeHint().width(), Pages->minimumWidth()) : 0;
+    const int Needed = Nav + m_Splitter->handleWidth() + PagesMin
+                       + (width() - m_Splitter->width() > 0 ? width() - m_Splitter->width() : 0);
+    if (!isMaximized() && width() < Needed)
+        resize(Needed, height());
+    m_Splitter->setSizes({Nav, qMax(PagesMin, m_Splitter->width() - Nav - m_Splitter->handleWidth())});
+}
+
 void TfrmMain::FormShow()
 {
     raise();
@@ -601,6 +616,7 @@ void TfrmMain::FormShow()
         setWindowState(windowState() | Qt::WindowMaximized);
     else
         setWindowState(windowState() & ~Qt::WindowMaximized);
+    RestoreNavBarWidth();
 
     FillProjectTree();
     RebuildNavRoot(TNavBranch::Persons);

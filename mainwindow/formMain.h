@@ -202,6 +202,7 @@ private:
     void UpdateStateMenuCaptions();
     void ApplySelectionBoxTexts();
     void FormShow();
+    void RestoreNavBarWidth();
     void FormDestroy();
     void SaveWindowState();
     void StoreColumnLayouts();

@@ -11,6 +11,7 @@
 #include "mainwindow/productpage.h"
 #include "mainwindow/projects.h"
 
+#include <QScrollArea>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -71,7 +72,14 @@ void TPagesModule::FormCreate(TfrmMain& Main)
 {
     m_Product = std::make_unique<TProductPages>(CurrentProject);
     TProductPages* P = m_Product.get();
-    Main.tabProduct->layout()->addWidget(P->ProductPage);
+    // The product page scrolls rather than forcing its full width on the
+    // window, so a small window keeps room for the navigation tree.
+    auto* ProductScroll = new QScrollArea(Main.tabProduct);
+    ProductScroll->setObjectName(QStringLiteral("sbxProductPage"));
+    ProductScroll->setFrameShape(QFrame::NoFrame);
+    ProductScroll->setWidgetResizable(true);
+    ProductScroll->setWidget(P->ProductPage);
+    Main.tabProduct->layout()->addWidget(ProductScroll);
     Main.tabProject->layout()->addWidget(P->ProjectPage);
     // The notes page reads the notes font and word wrap from the settings
     // as it is built.

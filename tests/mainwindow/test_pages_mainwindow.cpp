@@ -166,7 +166,7 @@ TEST_F(PagesInMainWindow, EditsReachTheRowWhenTheProjectIsLeft)
     EXPECT_FALSE(CurrentProject.Modified);
     EXPECT_TRUE(W.pcProject->isEnabled());
     EXPECT_EQ(W.findChild<QComboBox*>("cbNotes"), N.cbNotes);
-    EXPECT_EQ(P.ProductPage->parentWidget(), W.tabProduct);
+    EXPECT_TRUE(W.tabProduct->isAncestorOf(P.ProductPage));
     EXPECT_EQ(P.ProjectPage->parentWidget(), W.tabProject);
     EXPECT_EQ(N.parentWidget(), W.tabNotes);
 
