@@ -109,6 +109,27 @@ TEST_F(MainWindow, WindowStateAndBounds)
     }
 }
 
+// Pages wider than the stored window make the window grow; the navigation
+// tree keeps its stored width instead of being squeezed (and that width
+// stored at the next close).
+TEST_F(MainWindow, NarrowWindowKeepsTheTreeWidth)
+{
+    WriteIni(IniFile(), {{"Settings\\FormLeft", "-1"}, {"Settings\\FormTop", "-1"},
+                         {"Settings\\FormWidth", "600"}, {"Settings\\FormHeight", "400"},
+                         {"Appearance\\Main\\NavBarWidth", "240"}});
+    auto Wide = std::make_unique<hvmmain::TTestModule>();
+    Wide->OnCreate = [](TfrmMain& M) {
+        auto* Page = new QWidget(M.tabProduct);
+        Page->setMinimumWidth(900);
+        M.tabProduct->layout()->addWidget(Page);
+    };
+    TfrmMain& W = Open(std::move(Wide));
+    EXPECT_EQ(W.tvNav->width(), 240);
+    EXPECT_GE(W.width(), 240 + 900);
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ(Ini().ReadInteger("Appearance\\Main\\NavBarWidth", 0), 240);
+}
+
 TEST_F(MainWindow, CloseBoxMinimizesWhenSetWhileExitCloses)
 {
     TfrmMain& W = Open();
