@@ -324,7 +324,7 @@ TEST(LanguageResources, EnglishFileIsWellFormed)
     const QString text = QString::fromUtf8(bytes);
     ASSERT_EQ(text.toUtf8(), bytes) << "not valid UTF-8";
 
-    const QRegularExpression keyForm("^[A-Za-z]+\\|[A-Za-z][A-Za-z0-9_]*$");
+    const QRegularExpression keyForm("^[A-Za-z]+\\|[A-Za-z][A-Za-z0-9_.]*$");
     const QRegularExpression anyParam("%s(\\d*)(%?)");
     QHash<QString, int> seen;
     int entries = 0;
