@@ -2,6 +2,7 @@
 
 #include "core/fileutils.h"
 #include "core/language.h"
+#include "core/strutils.h"
 #include "core/settings.h"
 #include "core/widgetutils.h"
 #include "mainwindow/notes.h"
@@ -28,14 +29,6 @@ QToolButton* AddToolButton(QToolBar* Bar, const char* Name, const char* IconName
     Button->setToolButtonStyle(Icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     Bar->addWidget(Button);
     return Button;
-}
-
-QString ToLf(const QString& Text)
-{
-    QString S = Text;
-    S.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    S.replace(u'\r', u'\n');
-    return S;
 }
 
 } // namespace
@@ -131,7 +124,7 @@ void TfrmTextEdit::ApplyLanguage()
 
 void TfrmTextEdit::SetText(const QString& Text)
 {
-    txtText->setPlainText(ToLf(Text));
+    txtText->setPlainText(CrLfToWidgetText(Text));
 }
 
 QString TfrmTextEdit::Text() const
@@ -189,7 +182,7 @@ void TfrmTextEdit::tbLoadFromFileClick()
     // Replaced through the cursor, so the load can be undone.
     QTextCursor Cursor = txtText->textCursor();
     Cursor.select(QTextCursor::Document);
-    Cursor.insertText(ToLf(ReadFileText(FileName)));
+    Cursor.insertText(CrLfToWidgetText(ReadFileText(FileName)));
     txtText->setTextCursor(Cursor);
 }
 
@@ -202,7 +195,7 @@ void TfrmTextEdit::tbPasteFromFileClick()
                      + QStringLiteral("|*.*")));
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return;
-    txtText->insertPlainText(ToLf(ReadFileText(FileName)));
+    txtText->insertPlainText(CrLfToWidgetText(ReadFileText(FileName)));
 }
 
 void TfrmTextEdit::tbSaveToFileClick()

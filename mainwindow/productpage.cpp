@@ -2,6 +2,7 @@
 
 #include "core/changelogformats.h"
 #include "core/fileutils.h"
+#include "core/strutils.h"
 #include "core/formLangSel.h"
 #include "core/language.h"
 #include "core/settings.h"
@@ -37,25 +38,10 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QString ToLf(const QString& Text)
-{
-    QString S = Text;
-    S.replace(CrLf, QLatin1String("\n"));
-    S.replace(u'\r', u'\n');
-    return S;
-}
-
-QString ToCrLf(const QString& Text)
-{
-    QString S = ToLf(Text);
-    S.replace(u'\n', CrLf);
-    return S;
-}
-
 // The lines of a stored multi-line text (LF, CR LF or CR).
 QStringList TextLines(const QString& Text)
 {
-    return ToLf(Text).split(u'\n');
+    return CrLfToWidgetText(Text).split(u'\n');
 }
 
 template <class T>
@@ -114,7 +100,7 @@ protected:
         const int Room = this->Room();
         if (Room <= 0)
             return;
-        insertPlainText(ToLf(Source->text()).left(Room));
+        insertPlainText(CrLfToWidgetText(Source->text()).left(Room));
     }
 
 private:
@@ -512,7 +498,7 @@ void TProductPages::Load(const TProjectRow& Row)
     txtProdName->setText(Row.Title);
     txtProdEdition->setText(Row.Edition);
     cbProdType->setEditText(Row.Type);
-    txtProdDescr->setPlainText(ToLf(Row.Description));
+    txtProdDescr->setPlainText(CrLfToWidgetText(Row.Description));
     m_LanguagesText = Row.Language.trimmed();
     txtProdLang->setText(ProjectLanguagesDisplay(m_LanguagesText));
     txtProdVersion->setText(Row.Version);
@@ -567,7 +553,7 @@ void TProductPages::Clear()
 
 QString TProductPages::Description() const
 {
-    return ToCrLf(txtProdDescr->toPlainText());
+    return WidgetTextToCrLf(txtProdDescr->toPlainText());
 }
 
 void TProductPages::SetProductVersion(const QString& Version)
@@ -924,7 +910,7 @@ void TProductPages::btnProdDescrEditClick()
     Dialog.SetText(txtProdDescr->toPlainText());
     if (Dialog.exec() != QDialog::Accepted)
         return;
-    const QString Text = ToLf(Dialog.Text());
+    const QString Text = CrLfToWidgetText(Dialog.Text());
     if (Text != txtProdDescr->toPlainText())
         txtProdDescr->setPlainText(Text);
 }
