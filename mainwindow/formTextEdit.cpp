@@ -118,8 +118,8 @@ void TfrmTextEdit::ApplyLanguage()
         H.Button->setToolTip(Text);
         H.Button->setText(Text);   // shown when the icon theme has no icon
     }
-    btnOk->setText(GetLangText(QStringLiteral("General|btnOk"), QStringLiteral("Ok")));
-    btnCancel->setText(GetLangText(QStringLiteral("General|btnCancel"), QStringLiteral("Abbrechen")));
+    btnOk->setText(Lang("General|btnOk", "Ok"));
+    btnCancel->setText(Lang("General|btnCancel", "Abbrechen"));
 }
 
 void TfrmTextEdit::SetText(const QString& Text)
@@ -129,9 +129,7 @@ void TfrmTextEdit::SetText(const QString& Text)
 
 QString TfrmTextEdit::Text() const
 {
-    QString S = txtText->toPlainText();
-    S.replace(u'\n', QLatin1String("\r\n"));
-    return S;
+    return WidgetTextToCrLf(txtText->toPlainText());
 }
 
 void TfrmTextEdit::done(int Result)
@@ -173,9 +171,9 @@ void TfrmTextEdit::tbPasteClick()
 void TfrmTextEdit::tbLoadFromFileClick()
 {
     const QString FileName = Prompts().OpenFileName(
-        this, GetLangText(QStringLiteral("Main|DlgLoadFromFileTitle"), QStringLiteral("Laden aus Datei")),
+        this, Lang("Main|DlgLoadFromFileTitle", "Laden aus Datei"),
         QString(),
-        DialogFilter(GetLangText(QStringLiteral("General|DlgFilterAllFiles"), QStringLiteral("Alle Dateien (*.*)"))
+        DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
                      + QStringLiteral("|*.*")));
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return;
@@ -189,9 +187,9 @@ void TfrmTextEdit::tbLoadFromFileClick()
 void TfrmTextEdit::tbPasteFromFileClick()
 {
     const QString FileName = Prompts().OpenFileName(
-        this, GetLangText(QStringLiteral("Main|DlgPasteFromFileTitle"), QStringLiteral("Einfügen aus Datei")),
+        this, Lang("Main|DlgPasteFromFileTitle", "Einfügen aus Datei"),
         QString(),
-        DialogFilter(GetLangText(QStringLiteral("General|DlgFilterAllFiles"), QStringLiteral("Alle Dateien (*.*)"))
+        DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
                      + QStringLiteral("|*.*")));
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return;
@@ -201,11 +199,11 @@ void TfrmTextEdit::tbPasteFromFileClick()
 void TfrmTextEdit::tbSaveToFileClick()
 {
     QString FileName = Prompts().SaveFileName(
-        this, GetLangText(QStringLiteral("Main|DlgSaveToFileTitle"), QStringLiteral("Speichern in Datei")),
+        this, Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
         QString(),
-        DialogFilter(GetLangText(QStringLiteral("General|DlgFilterTextFiles"), QStringLiteral("Textdateien (*.txt)"))
+        DialogFilter(Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)")
                      + QStringLiteral("|*.txt|")
-                     + GetLangText(QStringLiteral("General|DlgFilterAllFiles"), QStringLiteral("Alle Dateien (*.*)"))
+                     + Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
                      + QStringLiteral("|*.*")));
     if (FileName.isEmpty())
         return;
@@ -213,10 +211,8 @@ void TfrmTextEdit::tbSaveToFileClick()
         FileName += QStringLiteral(".txt");
     if (!WriteFileText(FileName, txtText->toPlainText().toUtf8()))
         Prompts().MessageBox(this,
-                             GetLangText(QStringLiteral("General|MsgWriteErrorText"),
-                                         QStringLiteral("Beim Schreiben der Daten ist ein Fehler aufgetreten!")),
-                             GetLangText(QStringLiteral("General|MsgWriteErrorTitle"),
-                                         QStringLiteral("Fehler beim Schreiben der Daten")),
+                             Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
+                             Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"),
                              TMsgIcon::Error, TMsgButtons::Ok);
 }
 
@@ -226,8 +222,8 @@ void TfrmTextEdit::tbSearchClick()
         return;
     QString Text = ListSearchText;
     if (!Prompts().InputQuery(
-            this, GetLangText(QStringLiteral("Main|DlgSearchTextTitle"), QStringLiteral("Text suchen")),
-            GetLangText(QStringLiteral("Main|DlgSearchTextText"), QStringLiteral("Geben Sie den zu suchenden Text ein:")),
+            this, Lang("Main|DlgSearchTextTitle", "Text suchen"),
+            Lang("Main|DlgSearchTextText", "Geben Sie den zu suchenden Text ein:"),
             Text))
         return;
     ListSearchText = Text;
