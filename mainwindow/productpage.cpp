@@ -12,6 +12,7 @@
 #include "platform/prompts.h"
 #include "platform/shell.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -33,6 +34,8 @@
 #include <QTreeWidget>
 #include <QValidator>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -145,13 +148,18 @@ public:
 class TUserDefDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // Called for every change typed into a cell's editor: the edit counts
+    // before the editor is closed.
+    std::function<void()> Edited;
+
     QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
     {
         QWidget* Editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
-        if (Index.column() == 0) {
-            if (auto* Line = qobject_cast<QLineEdit*>(Editor))
-                Line->setValidator(new TNoEqualsValidator(Line));
-        }
+        auto* Line = qobject_cast<QLineEdit*>(Editor);
+        if (Line && Index.column() == 0)
+            Line->setValidator(new TNoEqualsValidator(Line));
+        if (Line && Edited)
+            QObject::connect(Line, &QLineEdit::textEdited, Line, [F = Edited] { F(); });
         return Editor;
     }
     void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override
@@ -312,7 +320,12 @@ void TProductPages::BuildProductPage()
     vleUserDef->setSelectionMode(QAbstractItemView::SingleSelection);
     vleUserDef->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                                 | QAbstractItemView::SelectedClicked);
-    vleUserDef->setItemDelegate(new TUserDefDelegate(vleUserDef));
+    auto* UserDefDelegate = new TUserDefDelegate(vleUserDef);
+    UserDefDelegate->Edited = [this] {
+        if (!m_Loading)
+            SetModified();
+    };
+    vleUserDef->setItemDelegate(UserDefDelegate);
     vleUserDef->installEventFilter(this);
     m_UserDefViewport = vleUserDef->viewport();
     m_UserDefViewport->installEventFilter(this);
@@ -741,8 +754,23 @@ QString TProductPages::UserDefLine(int Row) const
     return Name + u'=' + Value;
 }
 
+void TProductPages::CommitUserDefEditors() const
+{
+    // A cell still open in its editor is written to its item first, so the
+    // text typed there is part of the list.
+    QAbstractItemModel* Model = vleUserDef->model();
+    for (int Row = 0; Row < vleUserDef->rowCount(); ++Row) {
+        for (int Column = 0; Column < vleUserDef->columnCount(); ++Column) {
+            const QModelIndex Index = Model->index(Row, Column);
+            if (QWidget* Editor = vleUserDef->indexWidget(Index))
+                vleUserDef->itemDelegate()->setModelData(Editor, Model, Index);
+        }
+    }
+}
+
 QString TProductPages::UserDefText() const
 {
+    CommitUserDefEditors();
     QStringList Lines;
     for (int Row = 0; Row < vleUserDef->rowCount(); ++Row) {
         const QTableWidgetItem* NameItem = vleUserDef->item(Row, 0);
