@@ -255,7 +255,7 @@ void TChangelogPage::Refresh(const QString& ProductVersion)
     }
     if (!Versions.isEmpty()) {
         const QString All = GetLangText(QStringLiteral("Main|lblChangelogVersionAll"),
-                          GetLangText(QStringLiteral("Main|ChangelogAllVersions"), QStringLiteral("Alle Versionen")));
+                          Lang("Main|ChangelogAllVersions", "Alle Versionen"));
         m_Version->addItem(All);
         m_Version->addItems(Versions);
 

@@ -8,6 +8,7 @@
 #include "core/widgetutils.h"
 #include "mainwindow/attachedfiles.h"
 #include "mainwindow/formFilesEdit.h"
+#include "mainwindow/gridlines.h"
 #include "platform/fileicons.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
@@ -19,34 +20,13 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-// Thin cell borders, for Settings.ShowGridLines.
-class TGridDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    bool Grid = false;
-
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
-    {
-        QStyledItemDelegate::paint(Painter, Option, Index);
-        if (!Grid)
-            return;
-        Painter->save();
-        Painter->setPen(Option.palette.color(QPalette::Mid));
-        Painter->drawLine(Option.rect.bottomLeft(), Option.rect.bottomRight());
-        Painter->drawLine(Option.rect.topRight(), Option.rect.bottomRight());
-        Painter->restore();
-    }
-};
 
 // The owner's message when files are added to a record not stored yet.
 struct TRefusal {
@@ -164,7 +144,7 @@ TFilesPane::TFilesPane(int TableId, QWidget* Parent, const QString& NamePart)
     m_List->setSortingEnabled(false);
     m_List->setIconSize(FileIconSize(true));
     m_List->setColumnCount(4);
-    m_List->setItemDelegate(new TGridDelegate(m_List));
+    m_List->setItemDelegate(new TGridLinesDelegate(m_List));
     m_List->setContextMenuPolicy(Qt::CustomContextMenu);
     QHeaderView* header = m_List->header();
     header->setSectionsClickable(true);
@@ -352,7 +332,7 @@ void TFilesPane::LoadFilesList(qint64 SelectId)
     if (QTreeWidgetItem* item = SelectedItem())
         index = m_List->indexOfTopLevelItem(item);
     m_List->clear();
-    static_cast<TGridDelegate*>(m_List->itemDelegate())->Grid = Settings.ShowGridLines;
+    static_cast<TGridLinesDelegate*>(m_List->itemDelegate())->Grid = Settings.ShowGridLines;
     MarkFilesSortColumn();
 
     std::vector<TAttachedFile> rows;

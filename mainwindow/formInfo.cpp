@@ -157,21 +157,21 @@ TfrmInfo::TfrmInfo(QWidget* Parent) : QDialog(Parent)
 void TfrmInfo::ApplyLanguage()
 {
     ApplyLanguageFont(this);
-    const QString AppTitle = GetLangText(QStringLiteral("Main|frmTitle"), QStringLiteral("Halvorn Manager"));
+    const QString AppTitle = Lang("Main|frmTitle", "Halvorn Manager");
     const QString Program = QCoreApplication::applicationFilePath();
     setWindowTitle(GetLangText(QStringLiteral("Info|frmTitle"), QStringLiteral("Über %s1%"), {AppTitle}));
     lblTitle->setText(AppTitle);
     lblDescription->setText(
-        GetLangText(QStringLiteral("Info|lblDescription"), QStringLiteral("Projektverwaltung für Software-Autoren")));
+        Lang("Info|lblDescription", "Projektverwaltung für Software-Autoren"));
     lblVersion->setText(GetLangText(QStringLiteral("Info|lblVersion"), QStringLiteral("Version %s1%"),
                                     {GetVersionInfoString(Program, QStringLiteral("ProductVersion"))}));
     lblCopyright->setText(GetVersionInfoString(Program, QStringLiteral("LegalCopyright")));
-    lblRights->setText(GetLangText(QStringLiteral("Info|lblRights"), QStringLiteral("Alle Rechte vorbehalten.")));
-    lblHome->setText(GetLangText(QStringLiteral("Info|lblHome"), QStringLiteral("Homepage:")));
-    lblHomePage->setToolTip(GetLangText(QStringLiteral("Info|lblHomePage"), QStringLiteral("Homepage des Autors besuchen")));
-    lblMail->setText(GetLangText(QStringLiteral("Info|lblMail"), QStringLiteral("E-Mail:")));
-    lblMailAddr->setToolTip(GetLangText(QStringLiteral("Info|lblMailAddr"), QStringLiteral("E-Mail an den Autor senden")));
-    grpLang->setTitle(GetLangText(QStringLiteral("Info|grpLang"), QStringLiteral("Sprachdatei")));
+    lblRights->setText(Lang("Info|lblRights", "Alle Rechte vorbehalten."));
+    lblHome->setText(Lang("Info|lblHome", "Homepage:"));
+    lblHomePage->setToolTip(Lang("Info|lblHomePage", "Homepage des Autors besuchen"));
+    lblMail->setText(Lang("Info|lblMail", "E-Mail:"));
+    lblMailAddr->setToolTip(Lang("Info|lblMailAddr", "E-Mail an den Autor senden"));
+    grpLang->setTitle(Lang("Info|grpLang", "Sprachdatei"));
 
     // The flag of the language file, when it has one; a language name that
     // is no bare file name is not looked up.
@@ -185,19 +185,19 @@ void TfrmInfo::ApplyLanguage()
             imgLang->setPixmap(Picture);
     }
 
-    lblLang->setText(GetLangText(QStringLiteral("Lang|Language"), QStringLiteral("Deutsch")));
-    lblLangAuthorName->setText(GetLangText(QStringLiteral("Lang|AuthorName"), QStringLiteral("Halvorn Manager")));
+    lblLang->setText(Lang("Lang|Language", "Deutsch"));
+    lblLangAuthorName->setText(Lang("Lang|AuthorName", "Halvorn Manager"));
     lblLangHomePage->setText(GetLangText(QStringLiteral("Lang|AuthorSite"), ProductHomePage()));
     lblLangMailAddr->setText(GetLangText(QStringLiteral("Lang|AuthorMail"), ProductMailAddress()));
-    lblLangAuthor->setText(GetLangText(QStringLiteral("Info|lblLangAuthor"), QStringLiteral("Autor:")));
-    lblLangHome->setText(GetLangText(QStringLiteral("Info|lblHome"), QStringLiteral("Homepage:")));
+    lblLangAuthor->setText(Lang("Info|lblLangAuthor", "Autor:"));
+    lblLangHome->setText(Lang("Info|lblHome", "Homepage:"));
     lblLangHomePage->setToolTip(
-        GetLangText(QStringLiteral("Info|lblLangHomePage"), QStringLiteral("Homepage des Übersetzers besuchen")));
-    lblLangMail->setText(GetLangText(QStringLiteral("Info|lblMail"), QStringLiteral("E-Mail:")));
+        Lang("Info|lblLangHomePage", "Homepage des Übersetzers besuchen"));
+    lblLangMail->setText(Lang("Info|lblMail", "E-Mail:"));
     lblLangMailAddr->setToolTip(
-        GetLangText(QStringLiteral("Info|lblLangMailAddr"), QStringLiteral("E-Mail an den Übersetzer senden")));
-    btnLicense->setText(GetLangText(QStringLiteral("Info|btnLicense"), QStringLiteral("Lizenzinformationen...")));
-    btnOk->setText(GetLangText(QStringLiteral("General|btnOk"), QStringLiteral("Ok")));
+        Lang("Info|lblLangMailAddr", "E-Mail an den Übersetzer senden"));
+    btnLicense->setText(Lang("Info|btnLicense", "Lizenzinformationen..."));
+    btnOk->setText(Lang("General|btnOk", "Ok"));
 }
 
 bool TfrmInfo::eventFilter(QObject* Watched, QEvent* Event)
@@ -243,10 +243,8 @@ void TfrmInfo::OpenWebPage(const QString& Address)
     if (Shell().OpenUrl(Address))
         return;
     Prompts().MessageBox(this,
-                         GetLangText(QStringLiteral("General|MsgNoStdBrowserText"),
-                                     QStringLiteral("Ihr Standard-Webbrowser konnte nicht geöffnet werden!")),
-                         GetLangText(QStringLiteral("General|MsgNoStdBrowserTitle"),
-                                     QStringLiteral("Kein Standard-Webbrowser gefunden")),
+                         Lang("General|MsgNoStdBrowserText", "Ihr Standard-Webbrowser konnte nicht geöffnet werden!"),
+                         Lang("General|MsgNoStdBrowserTitle", "Kein Standard-Webbrowser gefunden"),
                          TMsgIcon::None, TMsgButtons::Ok);
 }
 
@@ -255,10 +253,8 @@ void TfrmInfo::OpenMailLink(const QString& Link)
     if (Shell().OpenUrl(QUrl(Link, QUrl::StrictMode)))
         return;
     Prompts().MessageBox(this,
-                         GetLangText(QStringLiteral("General|MsgNoStdMailerText"),
-                                     QStringLiteral("Ihr Standard-Mailclient konnte nicht geöffnet werden!")),
-                         GetLangText(QStringLiteral("General|MsgNoStdMailerTitle"),
-                                     QStringLiteral("Kein Standard-Mailclient gefunden")),
+                         Lang("General|MsgNoStdMailerText", "Ihr Standard-Mailclient konnte nicht geöffnet werden!"),
+                         Lang("General|MsgNoStdMailerTitle", "Kein Standard-Mailclient gefunden"),
                          TMsgIcon::None, TMsgButtons::Ok);
 }
 
@@ -287,8 +283,7 @@ void TfrmInfo::btnLicenseClick()
     if (Shell().OpenHelpPage(QStringLiteral("license.html")))
         return;
     Prompts().MessageBox(this,
-                         GetLangText(QStringLiteral("General|MsgNoHelpText"),
-                                     QStringLiteral("Die Hilfedatei \"Halvorn.chm\" konnte nicht geöffnet werden!")),
-                         GetLangText(QStringLiteral("General|MsgNoHelpTitle"), QStringLiteral("Hilfedatei nicht gefunden")),
+                         Lang("General|MsgNoHelpText", "Die Hilfedatei \"Halvorn.chm\" konnte nicht geöffnet werden!"),
+                         Lang("General|MsgNoHelpTitle", "Hilfedatei nicht gefunden"),
                          TMsgIcon::None, TMsgButtons::Ok);
 }

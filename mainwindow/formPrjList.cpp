@@ -90,12 +90,12 @@ void TfrmPrjList::ApplyLanguage()
 {
     ApplyLanguageFont(this);
     lvProjects->setHeaderLabels({
-        GetLangText(QStringLiteral("PrjList|lvProjectsPrjName"), QStringLiteral("Projektname")),
-        GetLangText(QStringLiteral("PrjList|lvProjectsProdName"), QStringLiteral("Produktname")),
-        GetLangText(QStringLiteral("PrjList|lvProjectsId"), QStringLiteral("Id")),
+        Lang("PrjList|lvProjectsPrjName", "Projektname"),
+        Lang("PrjList|lvProjectsProdName", "Produktname"),
+        Lang("PrjList|lvProjectsId", "Id"),
     });
-    btnOk->setText(GetLangText(QStringLiteral("General|btnOk"), QStringLiteral("Ok")));
-    btnCancel->setText(GetLangText(QStringLiteral("General|btnCancel"), QStringLiteral("Abbrechen")));
+    btnOk->setText(Lang("General|btnOk", "Ok"));
+    btnCancel->setText(Lang("General|btnCancel", "Abbrechen"));
 }
 
 qint64 TfrmPrjList::SelectedProjectId() const

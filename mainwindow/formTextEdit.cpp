@@ -2,6 +2,7 @@
 
 #include "core/fileutils.h"
 #include "core/language.h"
+#include "core/strutils.h"
 #include "core/settings.h"
 #include "core/widgetutils.h"
 #include "mainwindow/notes.h"
@@ -28,14 +29,6 @@ QToolButton* AddToolButton(QToolBar* Bar, const char* Name, const char* IconName
     Button->setToolButtonStyle(Icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     Bar->addWidget(Button);
     return Button;
-}
-
-QString ToLf(const QString& Text)
-{
-    QString S = Text;
-    S.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    S.replace(u'\r', u'\n');
-    return S;
 }
 
 } // namespace
@@ -125,20 +118,18 @@ void TfrmTextEdit::ApplyLanguage()
         H.Button->setToolTip(Text);
         H.Button->setText(Text);   // shown when the icon theme has no icon
     }
-    btnOk->setText(GetLangText(QStringLiteral("General|btnOk"), QStringLiteral("Ok")));
-    btnCancel->setText(GetLangText(QStringLiteral("General|btnCancel"), QStringLiteral("Abbrechen")));
+    btnOk->setText(Lang("General|btnOk", "Ok"));
+    btnCancel->setText(Lang("General|btnCancel", "Abbrechen"));
 }
 
 void TfrmTextEdit::SetText(const QString& Text)
 {
-    txtText->setPlainText(ToLf(Text));
+    txtText->setPlainText(CrLfToWidgetText(Text));
 }
 
 QString TfrmTextEdit::Text() const
 {
-    QString S = txtText->toPlainText();
-    S.replace(u'\n', QLatin1String("\r\n"));
-    return S;
+    return WidgetTextToCrLf(txtText->toPlainText());
 }
 
 void TfrmTextEdit::done(int Result)
@@ -180,39 +171,39 @@ void TfrmTextEdit::tbPasteClick()
 void TfrmTextEdit::tbLoadFromFileClick()
 {
     const QString FileName = Prompts().OpenFileName(
-        this, GetLangText(QStringLiteral("Main|DlgLoadFromFileTitle"), QStringLiteral("Laden aus Datei")),
+        this, Lang("Main|DlgLoadFromFileTitle", "Laden aus Datei"),
         QString(),
-        DialogFilter(GetLangText(QStringLiteral("General|DlgFilterAllFiles"), QStringLiteral("Alle Dateien (*.*)"))
+        DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
                      + QStringLiteral("|*.*")));
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return;
     // Replaced through the cursor, so the load can be undone.
     QTextCursor Cursor = txtText->textCursor();
     Cursor.select(QTextCursor::Document);
-    Cursor.insertText(ToLf(ReadFileText(FileName)));
+    Cursor.insertText(CrLfToWidgetText(ReadFileText(FileName)));
     txtText->setTextCursor(Cursor);
 }
 
 void TfrmTextEdit::tbPasteFromFileClick()
 {
     const QString FileName = Prompts().OpenFileName(
-        this, GetLangText(QStringLiteral("Main|DlgPasteFromFileTitle"), QStringLiteral("Einfügen aus Datei")),
+        this, Lang("Main|DlgPasteFromFileTitle", "Einfügen aus Datei"),
         QString(),
-        DialogFilter(GetLangText(QStringLiteral("General|DlgFilterAllFiles"), QStringLiteral("Alle Dateien (*.*)"))
+        DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
                      + QStringLiteral("|*.*")));
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return;
-    txtText->insertPlainText(ToLf(ReadFileText(FileName)));
+    txtText->insertPlainText(CrLfToWidgetText(ReadFileText(FileName)));
 }
 
 void TfrmTextEdit::tbSaveToFileClick()
 {
     QString FileName = Prompts().SaveFileName(
-        this, GetLangText(QStringLiteral("Main|DlgSaveToFileTitle"), QStringLiteral("Speichern in Datei")),
+        this, Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
         QString(),
-        DialogFilter(GetLangText(QStringLiteral("General|DlgFilterTextFiles"), QStringLiteral("Textdateien (*.txt)"))
+        DialogFilter(Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)")
                      + QStringLiteral("|*.txt|")
-                     + GetLangText(QStringLiteral("General|DlgFilterAllFiles"), QStringLiteral("Alle Dateien (*.*)"))
+                     + Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
                      + QStringLiteral("|*.*")));
     if (FileName.isEmpty())
         return;
@@ -220,10 +211,8 @@ void TfrmTextEdit::tbSaveToFileClick()
         FileName += QStringLiteral(".txt");
     if (!WriteFileText(FileName, txtText->toPlainText().toUtf8()))
         Prompts().MessageBox(this,
-                             GetLangText(QStringLiteral("General|MsgWriteErrorText"),
-                                         QStringLiteral("Beim Schreiben der Daten ist ein Fehler aufgetreten!")),
-                             GetLangText(QStringLiteral("General|MsgWriteErrorTitle"),
-                                         QStringLiteral("Fehler beim Schreiben der Daten")),
+                             Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
+                             Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"),
                              TMsgIcon::Error, TMsgButtons::Ok);
 }
 
@@ -233,8 +222,8 @@ void TfrmTextEdit::tbSearchClick()
         return;
     QString Text = ListSearchText;
     if (!Prompts().InputQuery(
-            this, GetLangText(QStringLiteral("Main|DlgSearchTextTitle"), QStringLiteral("Text suchen")),
-            GetLangText(QStringLiteral("Main|DlgSearchTextText"), QStringLiteral("Geben Sie den zu suchenden Text ein:")),
+            this, Lang("Main|DlgSearchTextTitle", "Text suchen"),
+            Lang("Main|DlgSearchTextText", "Geben Sie den zu suchenden Text ein:"),
             Text))
         return;
     ListSearchText = Text;

@@ -19,7 +19,7 @@ void ParseNotes(const QString& Text, std::vector<TProjectNote>& Notes, int& Acti
     Notes.clear();
     ActiveNote = -1;
     if (!Text.contains(NotePageEnd)) {
-        Notes.push_back({GetLangText(QStringLiteral("Main|DefaultNoteName"), QStringLiteral("Allgemein")), Text});
+        Notes.push_back({Lang("Main|DefaultNoteName", "Allgemein"), Text});
         return;
     }
     qsizetype Start = 0;

@@ -2,6 +2,7 @@
 
 #include "core/fileutils.h"
 #include "core/language.h"
+#include "core/strutils.h"
 #include "core/rtf.h"
 #include "core/settings.h"
 #include "core/widgetutils.h"
@@ -29,14 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString ToLf(const QString& Text)
-{
-    QString S = Text;
-    S.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    S.replace(u'\r', u'\n');
-    return S;
-}
 
 // The text of a selection with line ends instead of paragraph separators.
 QString SelectionText(const QTextCursor& Cursor)
@@ -143,7 +136,7 @@ void TNotesEdit::insertFromMimeData(const QMimeData* Source)
         InsertRtf(Cursor, QString::fromLatin1(Source->data(RtfMimeType())));
         setTextCursor(Cursor);
     } else if (Source->hasText()) {
-        insertPlainText(ToLf(Source->text()));
+        insertPlainText(CrLfToWidgetText(Source->text()));
     }
     ensureCursorVisible();
 }
@@ -802,7 +795,7 @@ void TNotesPage::tbNotesPasteFromFileClick()
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return;
     // Inserted as text, also an RTF file (its markup then shows as text).
-    txtNotes->insertPlainText(ToLf(ReadFileText(FileName)));
+    txtNotes->insertPlainText(CrLfToWidgetText(ReadFileText(FileName)));
 }
 
 void TNotesPage::tbNotesSaveToFileClick()

@@ -2,6 +2,7 @@
 
 #include "core/changelogformats.h"
 #include "core/fileutils.h"
+#include "core/strutils.h"
 #include "core/formLangSel.h"
 #include "core/language.h"
 #include "core/settings.h"
@@ -11,6 +12,7 @@
 #include "platform/prompts.h"
 #include "platform/shell.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -33,29 +35,16 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QString ToLf(const QString& Text)
-{
-    QString S = Text;
-    S.replace(CrLf, QLatin1String("\n"));
-    S.replace(u'\r', u'\n');
-    return S;
-}
-
-QString ToCrLf(const QString& Text)
-{
-    QString S = ToLf(Text);
-    S.replace(u'\n', CrLf);
-    return S;
-}
-
 // The lines of a stored multi-line text (LF, CR LF or CR).
 QStringList TextLines(const QString& Text)
 {
-    return ToLf(Text).split(u'\n');
+    return CrLfToWidgetText(Text).split(u'\n');
 }
 
 template <class T>
@@ -114,7 +103,7 @@ protected:
         const int Room = this->Room();
         if (Room <= 0)
             return;
-        insertPlainText(ToLf(Source->text()).left(Room));
+        insertPlainText(CrLfToWidgetText(Source->text()).left(Room));
     }
 
 private:
@@ -159,13 +148,18 @@ public:
 class TUserDefDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // Called for every change typed into a cell's editor: the edit counts
+    // before the editor is closed.
+    std::function<void()> Edited;
+
     QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
     {
         QWidget* Editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
-        if (Index.column() == 0) {
-            if (auto* Line = qobject_cast<QLineEdit*>(Editor))
-                Line->setValidator(new TNoEqualsValidator(Line));
-        }
+        auto* Line = qobject_cast<QLineEdit*>(Editor);
+        if (Line && Index.column() == 0)
+            Line->setValidator(new TNoEqualsValidator(Line));
+        if (Line && Edited)
+            QObject::connect(Line, &QLineEdit::textEdited, Line, [F = Edited] { F(); });
         return Editor;
     }
     void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override
@@ -326,7 +320,12 @@ void TProductPages::BuildProductPage()
     vleUserDef->setSelectionMode(QAbstractItemView::SingleSelection);
     vleUserDef->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                                 | QAbstractItemView::SelectedClicked);
-    vleUserDef->setItemDelegate(new TUserDefDelegate(vleUserDef));
+    auto* UserDefDelegate = new TUserDefDelegate(vleUserDef);
+    UserDefDelegate->Edited = [this] {
+        if (!m_Loading)
+            SetModified();
+    };
+    vleUserDef->setItemDelegate(UserDefDelegate);
     vleUserDef->installEventFilter(this);
     m_UserDefViewport = vleUserDef->viewport();
     m_UserDefViewport->installEventFilter(this);
@@ -512,7 +511,7 @@ void TProductPages::Load(const TProjectRow& Row)
     txtProdName->setText(Row.Title);
     txtProdEdition->setText(Row.Edition);
     cbProdType->setEditText(Row.Type);
-    txtProdDescr->setPlainText(ToLf(Row.Description));
+    txtProdDescr->setPlainText(CrLfToWidgetText(Row.Description));
     m_LanguagesText = Row.Language.trimmed();
     txtProdLang->setText(ProjectLanguagesDisplay(m_LanguagesText));
     txtProdVersion->setText(Row.Version);
@@ -567,7 +566,7 @@ void TProductPages::Clear()
 
 QString TProductPages::Description() const
 {
-    return ToCrLf(txtProdDescr->toPlainText());
+    return WidgetTextToCrLf(txtProdDescr->toPlainText());
 }
 
 void TProductPages::SetProductVersion(const QString& Version)
@@ -755,8 +754,23 @@ QString TProductPages::UserDefLine(int Row) const
     return Name + u'=' + Value;
 }
 
+void TProductPages::CommitUserDefEditors() const
+{
+    // A cell still open in its editor is written to its item first, so the
+    // text typed there is part of the list.
+    QAbstractItemModel* Model = vleUserDef->model();
+    for (int Row = 0; Row < vleUserDef->rowCount(); ++Row) {
+        for (int Column = 0; Column < vleUserDef->columnCount(); ++Column) {
+            const QModelIndex Index = Model->index(Row, Column);
+            if (QWidget* Editor = vleUserDef->indexWidget(Index))
+                vleUserDef->itemDelegate()->setModelData(Editor, Model, Index);
+        }
+    }
+}
+
 QString TProductPages::UserDefText() const
 {
+    CommitUserDefEditors();
     QStringList Lines;
     for (int Row = 0; Row < vleUserDef->rowCount(); ++Row) {
         const QTableWidgetItem* NameItem = vleUserDef->item(Row, 0);
@@ -924,7 +938,7 @@ void TProductPages::btnProdDescrEditClick()
     Dialog.SetText(txtProdDescr->toPlainText());
     if (Dialog.exec() != QDialog::Accepted)
         return;
-    const QString Text = ToLf(Dialog.Text());
+    const QString Text = CrLfToWidgetText(Dialog.Text());
     if (Text != txtProdDescr->toPlainText())
         txtProdDescr->setPlainText(Text);
 }

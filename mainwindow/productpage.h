@@ -102,6 +102,8 @@ public:
     qint64 WorkTimeStart() const { return m_Stopwatch.Start(); }
     QString LanguagesText() const { return m_LanguagesText; }
     QString UserDefText() const;
+    // Writes the text of a cell still open in its editor to its item.
+    void CommitUserDefEditors() const;
     // The description with CR LF line ends.
     QString Description() const;
     // Sets the version field as a plug-in or the version list does (an

@@ -120,21 +120,23 @@ bool RenameProject(TSQLiteDatabase& Db, const QString& OldName, QString& NewName
 {
     if (OldName == NewName)
         return true;
-    bool Ok = true;
     try {
         if (Db.GetTable(QStringLiteral("SELECT name FROM projects WHERE name = ?;"), {NewName})->RowCount() > 0) {
             NewName = OldName;
             return false;
         }
     } catch (const ESQLiteException&) {
-        Ok = false;
+        // The update is still tried: the unique name column refuses a taken
+        // name by itself.
     }
+    // The result is whether the row now carries the new name, so the tree
+    // never shows a name the row no longer has.
     try {
         Db.ExecSQL(QStringLiteral("UPDATE projects SET name = ? WHERE name = ?;"), {NewName, OldName});
     } catch (const ESQLiteException&) {
-        Ok = false;
+        return false;
     }
-    return Ok;
+    return true;
 }
 
 QStringList ProjectNames(TSQLiteDatabase& Db)

@@ -21,13 +21,6 @@ QStringList SortWhitelist()
     return List;
 }
 
-// The name part of a stored file name (after the last "/" or "\").
-QString NamePart(const QString& FileName)
-{
-    const qsizetype Slash = qMax(FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QLatin1Char('\\')));
-    return FileName.mid(Slash + 1);
-}
-
 constexpr qint64 SecondsPerDay = 86400;
 
 qint64 FloorDiv(qint64 A, qint64 B)
@@ -147,7 +140,7 @@ std::vector<TVersionRow> ReadVersionList(TSQLiteDatabase& Db, qint64 ProjectId, 
         QString& Text = Rows[*It].FilesText;
         if (!Text.isEmpty())
             Text += QStringLiteral(", ");
-        Text += NamePart(F->FieldAsString(1));
+        Text += FileNamePart(F->FieldAsString(1));
     }
     return Rows;
 }
@@ -176,7 +169,7 @@ std::vector<TVersionFile> ReadVersionFiles(TSQLiteDatabase& Db, qint64 VersionId
                                               "ORDER BY filename COLLATE NOCASE, id;"),
                                {qint64(foVersion), VersionId});
     for (; !T->Eof(); T->Next())
-        Files.push_back({T->FieldAsInteger(0), NamePart(T->FieldAsString(1))});
+        Files.push_back({T->FieldAsInteger(0), FileNamePart(T->FieldAsString(1))});
     return Files;
 }
 

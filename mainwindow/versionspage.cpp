@@ -11,6 +11,7 @@
 #include "mainwindow/columnlayout.h"
 #include "mainwindow/filespane.h"
 #include "mainwindow/formVersionEdit.h"
+#include "mainwindow/gridlines.h"
 #include "mainwindow/versions.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
@@ -19,9 +20,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPainter>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -52,25 +51,6 @@ constexpr int ColumnCount = 6;
 constexpr int TagDescription = 3;
 constexpr int TagId = 4;
 constexpr int TagFiles = 5;
-
-// Thin cell borders, for Settings.ShowGridLines.
-class TGridLines : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    bool Grid = false;
-
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
-    {
-        QStyledItemDelegate::paint(Painter, Option, Index);
-        if (!Grid)
-            return;
-        Painter->save();
-        Painter->setPen(Option.palette.color(QPalette::Mid));
-        Painter->drawLine(Option.rect.bottomLeft(), Option.rect.bottomRight());
-        Painter->drawLine(Option.rect.topRight(), Option.rect.bottomRight());
-        Painter->restore();
-    }
-};
 
 QIcon ActionIcon(const char* ThemeName, QStyle::StandardPixmap Fallback)
 {
@@ -104,7 +84,7 @@ TVersionsPage::TVersionsPage(QWidget* Parent) : QWidget(Parent)
     lvVer->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvVer->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvVer->setSortingEnabled(false);
-    lvVer->setItemDelegate(new TGridLines(lvVer));
+    lvVer->setItemDelegate(new TGridLinesDelegate(lvVer));
     lvVer->setContextMenuPolicy(Qt::CustomContextMenu);
     lvVer->setColumnCount(ColumnCount);
     QHeaderView* Header = lvVer->header();
@@ -257,7 +237,7 @@ void TVersionsPage::LoadVersionList(qint64 SelectId)
     TWaitCursor Wait;
     const int RememberedRow = SelectedItem() ? lvVer->indexOfTopLevelItem(SelectedItem()) : -1;
     lvVer->clear();
-    static_cast<TGridLines*>(lvVer->itemDelegate())->Grid = Settings.ShowGridLines;
+    static_cast<TGridLinesDelegate*>(lvVer->itemDelegate())->Grid = Settings.ShowGridLines;
     UpdateVersionSortMarks();
 
     int SelectRow = RememberedRow;

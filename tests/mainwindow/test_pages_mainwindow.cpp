@@ -276,6 +276,27 @@ TEST_F(PagesInMainWindow, EditsReachTheRowWhenTheProjectIsLeft)
     ASSERT_TRUE(CloseWindow());
 }
 
+// The user types into a user-defined cell and the project is left while the
+// cell's editor is still open (a way that does not move the focus, like the
+// tool bar): the typed value is in the row.
+TEST_F(PagesInMainWindow, AUserDefinedCellStillOpenIsSavedWhenTheProjectIsLeft)
+{
+    TfrmMain& W = OpenWithPages();
+    AddProject("Tool");
+    AddProject("Other");
+    W.FillProjectTree();
+    Select("Tool");
+    QTableWidget* L = Product().vleUserDef;
+    L->setCurrentCell(0, 1);
+    L->editItem(L->item(0, 1));
+    auto* Editor = qobject_cast<QLineEdit*>(L->indexWidget(L->model()->index(0, 1)));
+    ASSERT_NE(Editor, nullptr);
+    pagestest::KeyClicks(Editor, "https://example.org");
+    Select("Other");
+    EXPECT_EQ(Column("userdef"), "Web=https://example.org");
+    EXPECT_FALSE(CurrentProject.Modified);
+}
+
 TEST_F(PagesInMainWindow, ProductNameFollowsARename)
 {
     TfrmMain& W = OpenWithPages();

@@ -278,6 +278,23 @@ TEST_F(ProductPages, UserDefinedNamesDropTheEqualsSign)
     EXPECT_EQ(Stored().UserDef, QStringLiteral("Lizenz=MIT\r\nNo equals sign\r\nHomepage=a=b"));
 }
 
+// A cell still open in its editor (the user typed and then saved by a way
+// that leaves the editor open: a menu, a tool button, closing the window)
+// counts as an edit, and its text is what is stored.
+TEST_F(ProductPages, AUserDefinedCellStillBeingEditedIsStored)
+{
+    Load(SampleRow());
+    QTableWidget* L = Pages->vleUserDef;
+    L->setCurrentCell(0, 1);
+    L->editItem(L->item(0, 1));
+    auto* Editor = qobject_cast<QLineEdit*>(L->indexWidget(L->model()->index(0, 1)));
+    ASSERT_NE(Editor, nullptr);
+    Editor->selectAll();
+    KeyClicks(Editor, QStringLiteral("MIT"));
+    EXPECT_TRUE(Project.Modified);
+    EXPECT_EQ(Stored().UserDef, QStringLiteral("Lizenz=MIT\r\nWeb=https://example.org/tool\r\nNo equals sign"));
+}
+
 TEST_F(ProductPages, UserDefinedValuesOpenAddressesAndFiles)
 {
     hvmtest::TempDir Dir;

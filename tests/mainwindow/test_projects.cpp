@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 namespace {
 
 class Projects : public ::testing::Test {
@@ -164,6 +166,28 @@ TEST_F(Projects, RenameRefusesTakenNamesAndAllowsCaseChanges)
     EXPECT_TRUE(ProjectNameExists(Db(), "ALPHA"));
     EXPECT_FALSE(ProjectNameExists(Db(), "Alpha"));
     EXPECT_EQ(ProjectNames(Db()), QStringList({"ALPHA", "Beta"}));
+}
+
+// When the check for a taken name cannot run but the rename itself goes
+// through, the result says so: the tree must follow the row, or the node
+// would name a project that no longer exists.
+TEST_F(Projects, RenameResultFollowsTheRowWhenOnlyTheCheckFails)
+{
+    Add("Alpha");
+    Add("Beta");
+    const auto DenySelect = [](void*, int Action, const char*, const char*, const char*, const char*) {
+        return Action == SQLITE_SELECT ? SQLITE_DENY : SQLITE_OK;
+    };
+    sqlite3_set_authorizer(Db().Handle(), DenySelect, nullptr);
+    QString NewName = "Gamma";
+    const bool Renamed = RenameProject(Db(), "Alpha", NewName);
+    QString Taken = "Beta";
+    const bool TakenRenamed = RenameProject(Db(), "Gamma", Taken);
+    sqlite3_set_authorizer(Db().Handle(), nullptr, nullptr);
+
+    EXPECT_TRUE(Renamed);
+    EXPECT_FALSE(TakenRenamed);   // the unique name refuses it
+    EXPECT_EQ(ProjectNames(Db()), QStringList({"Beta", "Gamma"}));
 }
 
 namespace {
