@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -34,18 +33,11 @@ const char* const AltDescriptionKey = "Settings\\Changelog\\AltDescription";
 const char* const AltTitleKey = "Settings\\Changelog\\AltTitle";
 const char* const EncodeIsoKey = "Settings\\Changelog\\EncodeTextISO88591";
 
-// Writes a whole file atomically as UTF-8.
+// Writes a whole file atomically as UTF-8; a short write (a full disk)
+// fails and leaves no file behind.
 bool WriteWholeFile(const QString& FileName, const QString& Text)
 {
-    QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray Data = Text.toUtf8();
-    if (File.write(Data) != Data.size()) {
-        File.cancelWriting();
-        return false;
-    }
-    return File.commit();
+    return WriteFileText(FileName, Text.toUtf8());
 }
 
 struct TFormatOptions {

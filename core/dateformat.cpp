@@ -107,6 +107,9 @@ private:
                 const int m = m_date.month() - 1;
                 if (c <= 2)
                     Number(m + 1, c);
+                else if (m < 0) {
+                    // an invalid date has no month name
+                }
                 else if (c == 3)
                     m_result += m_settings.ShortMonthNames[m];
                 else
@@ -117,6 +120,9 @@ private:
                 const int c = count();
                 if (c <= 2)
                     Number(m_date.day(), c);
+                else if (c <= 4 && !m_date.isValid()) {
+                    // nor a weekday
+                }
                 else if (c == 3)
                     m_result += m_settings.ShortDayNames[DayOfWeekIndex()];
                 else if (c == 4)

@@ -1,6 +1,7 @@
 // Rich-text recognition and the formatting commands of the rich-text editors.
 
 #include "core/rtf.h"
+#include "core/strutils.h"
 
 #include <QFont>
 #include <QTextBlock>
@@ -10,15 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-// LF, CR LF and CR all end a line; the document wants LF.
-QString NormalizeLineEnds(const QString& Text)
-{
-    QString s = Text;
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
-}
 
 // The document's text with one character per document position: paragraph
 // ends and line breaks become LF, everything else stays (unlike
@@ -63,7 +55,7 @@ void SetPlainTextWithFont(QTextDocument& Doc, const QString& Text, const QTextCh
     Doc.clear();
     QTextCursor cursor(&Doc);
     cursor.setBlockCharFormat(Format);
-    cursor.insertText(NormalizeLineEnds(Text), Format);
+    cursor.insertText(CrLfToWidgetText(Text), Format);
     Doc.setUndoRedoEnabled(undo);
 }
 

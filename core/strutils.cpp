@@ -1,6 +1,7 @@
 #include "core/strutils.h"
 
 #include "core/specialchars.h"
+#include "core/textcodec.h"
 
 QString ReplaceAll(const QString& S, const QString& Find, const QString& Repl, bool IgnoreCase)
 {
@@ -141,17 +142,19 @@ namespace {
 // C1 control of the same number, as the text decoder reads them.
 int Windows1252Code(char32_t Ch)
 {
-    static const char16_t High[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     if (Ch < 0x80 || (Ch >= 0xA0 && Ch <= 0xFF))
         return int(Ch);
-    for (int i = 0; i < 32; ++i)
-        if (High[i] == Ch)
-            return 0x80 + i;
-    return -1;
+    // The characters of 0x80..0x9F as the text decoder reads them.
+    static const QString High = [] {
+        QByteArray Bytes;
+        for (int c = 0x80; c <= 0x9F; ++c)
+            Bytes.append(char(c));
+        return DecodeWindows1252(Bytes);
+    }();
+    if (Ch > 0xFFFF)
+        return -1;
+    const qsizetype i = High.indexOf(QChar(char16_t(Ch)));
+    return i < 0 ? -1 : int(0x80 + i);
 }
 
 // The table entry of a character above 127: the entry whose text is that

@@ -71,7 +71,11 @@ void DecodeDateTime(TDateTime DateTime, QDate& Date, QTime& Time)
         msecs -= MSecsPerDay;
         whole += DateTime < 0 ? -1 : 1;
     }
-    Date = BaseDate().addDays(static_cast<qint64>(whole));
+    // A day count beyond qint64 cannot be converted (undefined behaviour);
+    // it lies far outside the dates QDate holds, so it gives an invalid date
+    // as any other count out of that range does.
+    constexpr double kMaxDays = 1e15;
+    Date = std::fabs(whole) < kMaxDays ? BaseDate().addDays(static_cast<qint64>(whole)) : QDate();
     Time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs));
 }
 

@@ -107,6 +107,15 @@ TEST(FormatDateTime, TwelveHourMarkers)
         EXPECT_EQ(FormatDateTime(c.format, c.value, fs), c.expected) << c.format.toStdString();
 }
 
+// A value from damaged data beyond any date has no month or weekday: their
+// names stay empty instead of being read from outside the name tables.
+TEST(FormatDateTime, ValueBeyondAnyDateHasNoNames)
+{
+    const TFormatSettings fs = TestSettings();
+    for (const TDateTime huge : {1e13, -1e13, 1e300})
+        EXPECT_EQ(FormatDateTime("[mmm][mmmm][ddd][dddd]", huge, fs), "[][][][]") << huge;
+}
+
 TEST(FormatDateTime, NestedFormatsCannotRecurse)
 {
     TFormatSettings fs = TestSettings();

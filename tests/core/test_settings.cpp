@@ -12,6 +12,10 @@
 
 #include <ostream>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -513,6 +517,28 @@ TEST_F(SettingsFileTest, FailedConversionKeepsOldTemplates)
     EXPECT_EQ(Doc.ReadString("Settings\\Changelog\\TemplateText", ""), QString("entry"));
     EXPECT_EQ(Doc.ReadString("Settings\\Changelog\\TemplateCHM", ""), QString("chm"));
     EXPECT_EQ(QString::fromUtf8(hvmtest::ReadAll(Formats + "Text/Entry.txt")), QString("entry"));
+}
+
+// A disk that fills up while a converted template is written (here a file
+// size limit in a child process) fails the conversion: the short file is not
+// put in place and the old templates stay in the document.
+TEST_F(SettingsFileTest, ConversionOntoAFullDiskKeepsOldTemplates)
+{
+    const QString Formats = Tmp.Path() + "/formats/";
+    const auto ConvertWithSizeLimit = [&Formats]() {
+        const QString Big(5000, QChar(u'x'));
+        TXmlDoc Doc;
+        Doc.WriteString("Settings\\Changelog\\TemplateText", "entry");
+        Doc.WriteString("Settings\\Changelog\\TemplateHTMLHeader", Big);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit Limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &Limit);
+        const bool Converted = ConvertOldChangelogTemplates(Doc, Formats);
+        const bool Kept = Doc.ReadString("Settings\\Changelog\\TemplateHTMLHeader", "") == Big;
+        const bool NoShortFile = !QFileInfo::exists(Formats + "HTML/Header.txt");
+        _exit(!Converted && Kept && NoShortFile ? 0 : 1);
+    };
+    EXPECT_EXIT(ConvertWithSizeLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 // An existing (even empty) format folder means the formats were set up.

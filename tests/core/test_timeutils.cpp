@@ -48,6 +48,15 @@ TEST(TimeUtils, DayNumbersAndDecoding)
         EXPECT_EQ(d, c.date) << c.value;
         EXPECT_EQ(t, c.time) << c.value;
     }
+    // Day counts from damaged data far beyond any date (and beyond qint64)
+    // give an invalid date instead of an undefined conversion.
+    for (const TDateTime huge : {1e300, -1e300, 1e19, -1e19, 1e13}) {
+        QDate d(2000, 1, 1);
+        QTime t;
+        DecodeDateTime(huge, d, t);
+        EXPECT_FALSE(d.isValid()) << huge;
+        EXPECT_EQ(t, QTime(0, 0)) << huge;
+    }
     EXPECT_DOUBLE_EQ(EncodeDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25);
     EXPECT_DOUBLE_EQ(EncodeDateTime(QDate(1970, 1, 1), QTime(12, 0)), 25569.5);
 }
