@@ -21,38 +21,6 @@ TQtPrompts& QtPrompts()
     return P;
 }
 
-// COLORREF (0x00BBGGRR) to QColor and back. A system colour (0xFF0000nn)
-// presets the dialog with the palette colour that plays the same part.
-QColor ColorRefToQColor(TColor Color)
-{
-    const auto V = static_cast<std::uint32_t>(Color);
-    if ((V & 0xFF000000u) == 0xFF000000u) {
-        static const QPalette::ColorRole Roles[] = {
-            QPalette::Button,          QPalette::Window,      QPalette::Highlight,
-            QPalette::Mid,             QPalette::Window,      QPalette::Base,
-            QPalette::Shadow,          QPalette::WindowText,  QPalette::Text,
-            QPalette::HighlightedText, QPalette::Button,      QPalette::Button,
-            QPalette::Mid,             QPalette::Highlight,   QPalette::HighlightedText,
-            QPalette::Button,          QPalette::Dark,        QPalette::PlaceholderText,
-            QPalette::ButtonText,      QPalette::Text,        QPalette::Light,
-            QPalette::Shadow,          QPalette::Midlight,    QPalette::ToolTipText,
-            QPalette::ToolTipBase,
-        };
-        const std::uint32_t Index = V & 0xFFu;
-        const QPalette Pal = QApplication::palette();
-        if (Index < std::size(Roles))
-            return Pal.color(Roles[Index]);
-        return Pal.color(QPalette::Window);
-    }
-    return QColor(int(V & 0xFF), int((V >> 8) & 0xFF), int((V >> 16) & 0xFF));
-}
-
-TColor QColorToColorRef(const QColor& C)
-{
-    return TColor(std::uint32_t(C.red()) | (std::uint32_t(C.green()) << 8)
-                  | (std::uint32_t(C.blue()) << 16));
-}
-
 QMessageBox::StandardButton ToQt(TMsgResult R)
 {
     switch (R) {
@@ -230,9 +198,13 @@ bool TQtPrompts::ChooseFont(QWidget* Parent, QFont& Font)
 
 bool TQtPrompts::ChooseColor(QWidget* Parent, TColor& Color)
 {
-    const QColor Chosen = QColorDialog::getColor(ColorRefToQColor(Color), Parent);
+    // "No colour" and "default colour" have no value to preset the dialog with.
+    QColor Initial = ColorToQColor(Color);
+    if (!Initial.isValid() || Initial.alpha() == 0)
+        Initial = Qt::white;
+    const QColor Chosen = QColorDialog::getColor(Initial, Parent);
     if (!Chosen.isValid())
         return false;
-    Color = QColorToColorRef(Chosen);
+    Color = QColorToColor(Chosen);
     return true;
 }
