@@ -6,6 +6,7 @@
 #include "core/xmldoc.h"
 #include "platform/waitcursor.h"
 
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -138,6 +139,22 @@ void QFontToFontSettings(const QFont& Font, TFontSettings& Target)
     Target.Style = Style;
 }
 
+// A settings file that exists but gave nothing readable (a read error, or a
+// file that is no settings document at all) would be replaced by the
+// defaults at the next save. Its content is kept beside it first, as
+// "Halvorn.ini.bak", so nothing the user had is lost.
+static void KeepUnreadableSettingsFile(const TXmlDoc& Doc, bool Loaded)
+{
+    const QFileInfo Info(Settings.UserSettingsFile);
+    if (Settings.UserSettingsFile.isEmpty() || !Info.isFile() || Info.size() == 0)
+        return;
+    if (Loaded && (Doc.FindNode(QStringLiteral("Settings")) || Doc.FindNode(QStringLiteral("Appearance"))))
+        return;
+    const QString Backup = Settings.UserSettingsFile + QStringLiteral(".bak");
+    QFile::remove(Backup);
+    QFile::copy(Settings.UserSettingsFile, Backup);
+}
+
 bool LoadSettings(TXmlDoc& ConfigDoc)
 {
     TWaitCursor Hourglass;
@@ -147,7 +164,8 @@ bool LoadSettings(TXmlDoc& ConfigDoc)
 
     // A missing or empty file leaves the document empty: every value then
     // takes its default.
-    Doc.LoadFromFile(Settings.UserSettingsFile);
+    const bool Loaded = Doc.LoadFromFile(Settings.UserSettingsFile);
+    KeepUnreadableSettingsFile(Doc, Loaded);
 
     try {
         LoadLanguage(Doc, ConfigDoc);

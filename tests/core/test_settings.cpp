@@ -650,3 +650,20 @@ TEST_F(SettingsFileTest, ChangedValuesPersistAndWriteErrorsReport)
     EXPECT_FALSE(SaveSettings());
     EXPECT_EQ(hvmtest::ReadAll(IniFile()), Good);
 }
+
+// A settings file that holds nothing readable is kept beside the new one
+// before the defaults replace it; a readable file leaves no copy.
+TEST_F(SettingsFileTest, UnreadableFileIsKeptBeforeTheDefaultsReplaceIt)
+{
+    const QByteArray Garbage = "this is not a settings document\r\n";
+    ASSERT_TRUE(hvmtest::WriteAll(IniFile(), Garbage));
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(hvmtest::ReadAll(IniFile() + ".bak"), Garbage);
+    EXPECT_NE(hvmtest::ReadAll(IniFile()), Garbage);
+
+    QFile::remove(IniFile() + ".bak");
+    Fresh();
+    ASSERT_TRUE(Load());
+    EXPECT_FALSE(QFile::exists(IniFile() + ".bak"));
+}
