@@ -459,6 +459,9 @@ void TToDoPage::BuildStateMenus()
     const TToDo& o = Settings.ToDo;
     auto fill = [this](QMenu* Menu, int Count, const QString& Use, int ImageBase, Qt::KeyboardModifier Modifier,
                        const std::function<QString(int)>& Caption) {
+        // The items are also actions of the page (for their shortcuts), so
+        // clear() alone would leave them there: they are deleted instead.
+        qDeleteAll(Menu->actions());
         Menu->clear();
         for (int i = 0; i < Count; ++i) {
             QAction* a = Menu->addAction(Caption(i));
