@@ -225,24 +225,21 @@ QString FilterFieldColumn(int FieldNo, bool Overview)
 
 TFilterLanguage MakeFilterLanguage(bool Overview)
 {
-    auto text = [](const char* Key, const char* Default) {
-        return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
-    };
     TFilterLanguage l;
     l.Overview = Overview;
     const int count = Overview ? kOverviewFilterFieldCount : kProjectFilterFieldCount;
     for (int f = 0; f < count; ++f)
-        l.FieldCaptions << text(FilterFields[f].CaptionKey, FilterFields[f].DefaultCaption);
+        l.FieldCaptions << Lang(FilterFields[f].CaptionKey, FilterFields[f].DefaultCaption);
     for (const TJoiner& j : kJoiners)
-        l.JoinerCaptions << text(j.CaptionKey, j.DefaultCaption);
-    l.StartsWith = text("ToDoFM|cbOperatorStartsWith", "beginnt mit");
-    l.Contains = text("ToDoFM|cbOperatorContains", "enth\xC3\xA4lt");
-    l.EndsWith = text("ToDoFM|cbOperatorEndsWith", "endet mit");
-    l.Yes = text("ToDoFM|cbOperatorYes", "Ja");
-    l.No = text("ToDoFM|cbOperatorNo", "Nein");
-    l.Today = text("ToDoFM|cbFieldToDoFinishedValueToday", "Heute");
-    l.Threshold = text("ToDoFM|cbFieldToDoFinishedValueThreshold", "Warnschwelle");
-    l.BlockText = text("ToDoFM|btnSubExpr", "Block");
+        l.JoinerCaptions << Lang(j.CaptionKey, j.DefaultCaption);
+    l.StartsWith = Lang("ToDoFM|cbOperatorStartsWith", "beginnt mit");
+    l.Contains = Lang("ToDoFM|cbOperatorContains", "enth\xC3\xA4lt");
+    l.EndsWith = Lang("ToDoFM|cbOperatorEndsWith", "endet mit");
+    l.Yes = Lang("ToDoFM|cbOperatorYes", "Ja");
+    l.No = Lang("ToDoFM|cbOperatorNo", "Nein");
+    l.Today = Lang("ToDoFM|cbFieldToDoFinishedValueToday", "Heute");
+    l.Threshold = Lang("ToDoFM|cbFieldToDoFinishedValueThreshold", "Warnschwelle");
+    l.BlockText = Lang("ToDoFM|btnSubExpr", "Block");
     // The locale's short date, with the year in four digits so that a date
     // read back from its text is the same date.
     QString format = UserFormatSettings().ShortDateFormat;

@@ -14,6 +14,7 @@
 #include "mainwindow/mainimages.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
+#include "todo/todolist.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,27 +37,6 @@
 #include <algorithm>
 
 namespace {
-
-bool HasFlag(const QString& Use, char Letter)
-{
-    return Use.contains(QLatin1Char(Letter), Qt::CaseInsensitive);
-}
-
-// The caption of a state or priority as the menus show it: with "N" the
-// number (value + 1), with "T" the text, after " - " when a number stands
-// before it.
-QString NumberedCaption(int Value, const QString& Use, const QString& Text)
-{
-    QString caption;
-    if (HasFlag(Use, 'N'))
-        caption = QString::number(Value + 1);
-    if (HasFlag(Use, 'T')) {
-        if (!caption.isEmpty())
-            caption += QStringLiteral(" - ");
-        caption += Text;
-    }
-    return caption;
-}
 
 // The pickers cover the range of the stored Unix seconds.
 const QDate MinPickerDate(1970, 1, 1);
@@ -327,17 +307,17 @@ void TfrmToDoEdit::FillLists()
     const TToDo& T = Settings.ToDo;
 
     // The state and priority lists, built like the state and priority menus.
-    const bool stateIcons = HasFlag(T.StateUse, 'I');
+    const bool stateIcons = HasUseFlag(T.StateUse, QLatin1Char('I'));
     for (int s = 0; s < kToDoActionStateCount; ++s) {
-        const QString caption = NumberedCaption(s, T.StateUse, T.StateStrings[size_t(s) + 1]);
+        const QString caption = ToDoStateCaption(s, T);
         if (stateIcons)
             cbeState->addItem(MainImage(50 + s), caption);
         else
             cbeState->addItem(caption);
     }
-    const bool priorityIcons = HasFlag(T.PriorityUse, 'I');
+    const bool priorityIcons = HasUseFlag(T.PriorityUse, QLatin1Char('I'));
     for (int p = 0; p < kToDoActionPriorityCount; ++p) {
-        const QString caption = NumberedCaption(p, T.PriorityUse, T.PriorityStrings[size_t(p) + 1]);
+        const QString caption = ToDoPriorityCaption(p, T);
         if (priorityIcons)
             cbePriority->addItem(MainImage(59 + p), caption);
         else

@@ -6,6 +6,7 @@
 #include "core/sqlsort.h"
 #include "core/strutils.h"
 #include "core/timeutils.h"
+#include "mainwindow/attachedfiles.h"
 #include "todo/filtercompiler.h"
 #include "todo/filterlang.h"
 
@@ -81,13 +82,6 @@ QString OneLine(const QString& S)
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return s.trimmed();
-}
-
-// The name part of a stored path; older data use "\" as separator.
-QString FileNamePart(const QString& Path)
-{
-    const qsizetype slash = std::max(Path.lastIndexOf(QLatin1Char('/')), Path.lastIndexOf(QLatin1Char('\\')));
-    return slash < 0 ? Path : Path.mid(slash + 1);
 }
 
 // Column positions of a todo result, looked up once per result.
@@ -428,28 +422,25 @@ TToDoRowStyle ToDoRowStyle(const TToDoRow& Row, const TToDo& Options)
 
 QString ToDoInfoText(const TToDoRecord& Record, const TToDoDisplay& Display)
 {
-    auto text = [](const char* Key, const char* Default) {
-        return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
-    };
     const bool done = Record.State == kToDoStateDone;
-    QString s = done ? text("Main|ToDoInfoFinished", "Fertig") : text("Main|ToDoInfoDeadline", "Termin");
+    QString s = done ? Lang("Main|ToDoInfoFinished", "Fertig") : Lang("Main|ToDoInfoDeadline", "Termin");
     s += QStringLiteral(": ") + ToDoDateText(Record.FinishTime, Display.Dates) + QStringLiteral(" (")
         + QString::number(Record.Progress * 5) + QStringLiteral("%)");
-    s += QStringLiteral(", ") + text("Main|ToDoInfoCreated", "Beginn") + QStringLiteral(": ")
+    s += QStringLiteral(", ") + Lang("Main|ToDoInfoCreated", "Beginn") + QStringLiteral(": ")
         + ToDoDateText(Record.CreateTime, Display.Dates);
     if (!Record.IdNumber.isEmpty())
-        s += QStringLiteral(", ") + text("Main|ToDoInfoId", "ID") + QStringLiteral(": ") + Record.IdNumber;
+        s += QStringLiteral(", ") + Lang("Main|ToDoInfoId", "ID") + QStringLiteral(": ") + Record.IdNumber;
     if (Record.Type >= 0 && Record.Type < Display.Options.ChangeTypeList.size())
-        s += QStringLiteral(", ") + text("Main|ToDoInfoType", "Typ") + QStringLiteral(": ")
+        s += QStringLiteral(", ") + Lang("Main|ToDoInfoType", "Typ") + QStringLiteral(": ")
             + ToDoChangeTypeLabel(int(Record.Type), Display.Options);
     if (!Record.Category.isEmpty())
-        s += QStringLiteral(", ") + text("Main|ToDoInfoCategory", "Kategorie") + QStringLiteral(": ")
+        s += QStringLiteral(", ") + Lang("Main|ToDoInfoCategory", "Kategorie") + QStringLiteral(": ")
             + Record.Category;
     const QString assigned = (Record.AssignedBy + QStringLiteral(" > ") + Record.AssignedTo).trimmed();
     if (assigned != QLatin1String(">"))
         s += QStringLiteral(", ") + assigned;
     if (!Record.Version.isEmpty())
-        s += QStringLiteral(", ") + text("Main|ToDoInfoVersion", "Version") + QStringLiteral(": ")
+        s += QStringLiteral(", ") + Lang("Main|ToDoInfoVersion", "Version") + QStringLiteral(": ")
             + Record.Version;
     for (const QString& part : {Record.Title, Record.Description, Record.Changelog}) {
         const QString t = part.trimmed();

@@ -48,7 +48,7 @@ void TToDoModule::FormCreate(TfrmMain& Main)
     Page->SetProject(CurrentProject.Id);
     // The commands of the list: new, edit, delete, state, priority,
     // progress, versions, copy and move, search and the view filters.
-    new TToDoPageActions(*Page, Page);
+    m_Actions = new TToDoPageActions(*Page, Page);
 
     TfrmMain* Window = &Main;
     QObject::connect(Page, &TToDoPage::OpenCountTextChanged, Window,
@@ -66,6 +66,11 @@ void TToDoModule::FormShow(TfrmMain& Main)
     if (!m_Page)
         return;
     m_Page->SetInfoHeight(Settings.Layout.InfoHeight);
+    // The window has built the items of its state and priority menus anew
+    // (and switched them off) after the modules' creation: enable them for
+    // the page's commands.
+    if (m_Actions)
+        m_Actions->ConnectStateMenus();
 
     // Every module has built its pages by now: when the product page has
     // its version field, the filter macro follows what it shows, edits

@@ -9,6 +9,8 @@
 //    count; panel 0: recounted by the window), and every load lets the
 //    window lay out its visible list again;
 //  - first show: the height of the information memo from the settings;
+//    the items of the window's state and priority menus (which the window
+//    builds after its modules) are connected to the page's commands;
 //    from then on the product version field of the product page (when the
 //    window has one) feeds the filter macro of the product version;
 //  - a project is loaded or all views are reloaded: the page shows the
@@ -27,6 +29,7 @@
 #include <QPointer>
 
 class TToDoPage;
+class TToDoPageActions;
 
 class TToDoModule : public TMainModule {
 public:
@@ -48,6 +51,7 @@ public:
 
 private:
     QPointer<TToDoPage> m_Page;
+    QPointer<TToDoPageActions> m_Actions;
     // Whether the product page's version field feeds the page.
     bool m_VersionFieldConnected = false;
 };

@@ -98,11 +98,6 @@ const TButton kButtons[] = {
      "Erledigte Eintr\xC3\xA4ge fr\xC3\xBCherer Versionen ausblenden"},
 };
 
-QString Text(const char* Key, const char* Default)
-{
-    return GetLangText(QString::fromLatin1(Key), QString::fromUtf8(Default));
-}
-
 QString MainText(const char* Name, const char* Default)
 {
     return GetLangText(QStringLiteral("Main|") + QLatin1String(Name), QString::fromUtf8(Default));
@@ -418,7 +413,7 @@ void TToDoPage::ApplyLanguage()
     for (const TButton& b : kButtons) {
         if (!b.Name)
             continue;
-        const QString hint = Text(b.HintKey, b.Hint);
+        const QString hint = Lang(b.HintKey, b.Hint);
         // A button that shows an action takes its hint from the action.
         if (QAction* a = b.Action ? Action(QString::fromLatin1(b.Action)) : nullptr) {
             a->setToolTip(hint);
@@ -464,6 +459,9 @@ void TToDoPage::BuildStateMenus()
     const TToDo& o = Settings.ToDo;
     auto fill = [this](QMenu* Menu, int Count, const QString& Use, int ImageBase, Qt::KeyboardModifier Modifier,
                        const std::function<QString(int)>& Caption) {
+        // The items are also actions of the page (for their shortcuts), so
+        // clear() alone would leave them there: they are deleted instead.
+        qDeleteAll(Menu->actions());
         Menu->clear();
         for (int i = 0; i < Count; ++i) {
             QAction* a = Menu->addAction(Caption(i));

@@ -84,31 +84,6 @@ protected:
         Settings.ListSortByUsage = true;
     }
 
-    // Runs Action (which shows a dialog of type D modally); Fill gets the
-    // dialog once it is shown and closes it.
-    template <typename D>
-    bool WhenShown(const std::function<void(D&)>& Fill, const std::function<void()>& Action)
-    {
-        bool seen = false;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* d = qobject_cast<D*>(w);
-                if (d && d->isVisible() && !seen) {
-                    seen = true;
-                    timer.stop();
-                    Fill(*d);
-                    return;
-                }
-            }
-        });
-        timer.start();
-        Action();
-        timer.stop();
-        return seen;
-    }
-
     TToDoEditResult Add(qint64 ProjectId, const std::function<void(TfrmToDoEdit&)>& Fill,
                         const QString& ProductVersion = QString())
     {

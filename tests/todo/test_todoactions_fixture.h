@@ -10,9 +10,14 @@
 
 #include "common/testutil.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +120,31 @@ protected:
     }
 
     bool Exists(const QString& Attachment) const { return QFile::exists(AttDir + Attachment); }
+
+    // Runs Action (which shows a dialog of type D modally); Fill gets the
+    // dialog once it is shown and closes it.
+    template <typename D>
+    bool WhenShown(const std::function<void(D&)>& Fill, const std::function<void()>& Action)
+    {
+        bool seen = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<D*>(w);
+                if (d && d->isVisible() && !seen) {
+                    seen = true;
+                    timer.stop();
+                    Fill(*d);
+                    return;
+                }
+            }
+        });
+        timer.start();
+        Action();
+        timer.stop();
+        return seen;
+    }
 
     hvmtest::TempDir Tmp;
     QString AttDir;

@@ -558,3 +558,19 @@ TEST_F(ToDoPageTest, StateMenusOfTheMainWindowReplaceTheOwnOnes)
     EXPECT_TRUE(priority->menuAction()->isEnabled());
     EXPECT_FALSE(state->menuAction()->icon().isNull());
 }
+
+// The page's own state and priority items are built again with every
+// language change: the old items go, so each shortcut stays with one item.
+TEST_F(ToDoPageTest, RebuiltOwnStateItemsLeaveNoStaleShortcuts)
+{
+    m_page->ApplyLanguage();
+    m_page->ApplyLanguage();
+    for (const QKeySequence& Key : {QKeySequence(Qt::CTRL | Qt::Key_1), QKeySequence(Qt::ALT | Qt::Key_5)}) {
+        int Count = 0;
+        for (QAction* A : m_page->actions())
+            if (A->shortcut() == Key)
+                ++Count;
+        EXPECT_EQ(Count, 1) << qPrintable(Key.toString());
+    }
+    EXPECT_EQ(m_page->findChild<QMenu*>("pmnuToDoState")->actions().size(), kToDoStateCount);
+}

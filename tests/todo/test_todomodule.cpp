@@ -520,3 +520,37 @@ TEST_F(ToDoModule, CommandsOfTheListWorkInTheWindow)
     auto T = MainDatabase->GetTable(QStringLiteral("SELECT COUNT(*) FROM todo WHERE state = 7;"));
     EXPECT_EQ(T->FieldAsInteger(0), 1);   // Beta's done entry stays
 }
+
+// The window builds the items of its state and priority menus after the
+// modules have built their pages: the items still reach the page's
+// handlers, by click and by shortcut.
+TEST_F(ToDoModule, StateAndPriorityItemsOfTheWindowChangeTheSelectedEntry)
+{
+    TfrmMain& W = OpenWindow();
+    AddTwoProjects();
+    Select(QStringLiteral("Alpha"));
+    ShowToDoTab();
+    ASSERT_EQ(List()->topLevelItemCount(), 3);
+    const int Cherry = int(Titles().indexOf(QStringLiteral("Cherry")));
+    ASSERT_GE(Cherry, 0);
+    List()->setCurrentItem(List()->topLevelItem(Cherry), 0,
+                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ProcessEvents();
+
+    QAction* Done = W.pmnuToDoState->actions().value(7);
+    QAction* Low = W.pmnuToDoPriority->actions().value(4);
+    ASSERT_TRUE(Done && Low);
+    EXPECT_TRUE(Done->isEnabled());
+    EXPECT_TRUE(Low->isEnabled());
+    // The priority first: the row keeps its place in the list sorted by state.
+    Low->trigger();
+    ProcessEvents();
+    Done->trigger();
+    ProcessEvents();
+
+    auto T = MainDatabase->GetTable(QStringLiteral("SELECT state, priority FROM todo WHERE title = ?;"),
+                                    {QStringLiteral("Cherry")});
+    ASSERT_EQ(T->RowCount(), 1);
+    EXPECT_EQ(T->FieldAsInteger(0), 7);
+    EXPECT_EQ(T->FieldAsInteger(1), 4);
+}
