@@ -13,16 +13,6 @@
 
 namespace {
 
-// The product version as the product page shows it at this moment, edits
-// included; the version of the loaded row while the window has no such
-// field.
-QString CurrentProductVersion(TfrmMain& Main)
-{
-    if (auto* Field = Main.findChild<QLineEdit*>(QStringLiteral("txtProdVersion")))
-        return Field->text();
-    return Main.ProjectRow().Version;
-}
-
 // The project folder as the project page shows it; the folder of the
 // loaded row while the window has no such field.
 QString CurrentProjectFolder(TfrmMain& Main)
@@ -144,7 +134,7 @@ void TChangelogModule::RefreshViews(TfrmMain&)
 void TChangelogModule::pcProjectChange(TfrmMain& Main)
 {
     if (m_Changelog && Main.pcProject->currentWidget() == Main.tabChangelog)
-        m_Changelog->Refresh(CurrentProductVersion(Main));
+        m_Changelog->Refresh(Main.CurrentProductVersion());
 }
 
 qint64 TChangelogModule::btnVerToVerListClick(TfrmMain& Main)
@@ -164,7 +154,7 @@ qint64 TChangelogModule::btnVerToVerListClick(TfrmMain& Main)
     Hooks.BeforeAdd = PluginEvents.AddToVerList;
     Hooks.AfterAdd = PluginEvents.AddedToVerList;
     Hooks.RefreshAllViews = [Window] { Window->RefreshAllViews(); };
-    Hooks.ProductVersion = [Window] { return CurrentProductVersion(*Window); };
+    Hooks.ProductVersion = [Window] { return Window->CurrentProductVersion(); };
     Hooks.ShowVersionsPage = [Window] { Window->pcProject->setCurrentWidget(Window->tabVersions); };
     return m_Versions->btnVerToVerListClick(Hooks);
 }

@@ -103,28 +103,6 @@ void ShowOpenFailed(QWidget* Owner, const QString& Path)
                          TMsgButtons::Ok);
 }
 
-// The arrow cursor while a question is asked during a wait.
-class TArrowCursor {
-public:
-    TArrowCursor()
-    {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-            m_Active = true;
-        }
-    }
-    ~TArrowCursor()
-    {
-        if (m_Active)
-            QApplication::restoreOverrideCursor();
-    }
-    TArrowCursor(const TArrowCursor&) = delete;
-    TArrowCursor& operator=(const TArrowCursor&) = delete;
-
-private:
-    bool m_Active = false;
-};
-
 } // namespace
 
 TFilesPane::TFilesPane(int TableId, QWidget* Parent, const QString& NamePart)

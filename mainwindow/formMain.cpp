@@ -1600,3 +1600,10 @@ void TfrmMain::mnuHelpEMailClick()
                              Lang("General|MsgNoStdMailerTitle", "Kein Standard-Mailclient gefunden"), TMsgIcon::None,
                              TMsgButtons::Ok);
 }
+
+QString TfrmMain::CurrentProductVersion()
+{
+    if (auto* Field = findChild<QLineEdit*>(QStringLiteral("txtProdVersion")))
+        return Field->text();
+    return m_ProjectRow.Version;
+}

@@ -103,6 +103,9 @@ public:
     // The values of the current project's row as loaded; the pages keep
     // their edits in their fields and put them in at ProjectSaving.
     TProjectRow& ProjectRow() { return m_ProjectRow; }
+    // The product version as the product page shows it (unsaved edits
+    // included); the loaded row's version while there is no such field.
+    QString CurrentProductVersion();
     // Every edit of the project pages calls this.
     void SetProjectModified() { CurrentProject.Modified = true; }
     // The info panel from the product fields.

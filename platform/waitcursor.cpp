@@ -23,3 +23,17 @@ void TWaitCursor::Restore()
     m_Active = false;
     QGuiApplication::restoreOverrideCursor();
 }
+
+TArrowCursor::TArrowCursor()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        m_Active = true;
+    }
+}
+
+TArrowCursor::~TArrowCursor()
+{
+    if (m_Active)
+        QGuiApplication::restoreOverrideCursor();
+}

@@ -19,3 +19,17 @@ public:
 private:
     bool m_Active = false;
 };
+
+// The normal arrow for the time of a question asked in the middle of a long
+// operation, on top of any wait cursor; the wait cursor comes back when the
+// guard ends.
+class TArrowCursor {
+public:
+    TArrowCursor();
+    ~TArrowCursor();
+    TArrowCursor(const TArrowCursor&) = delete;
+    TArrowCursor& operator=(const TArrowCursor&) = delete;
+
+private:
+    bool m_Active = false;
+};

@@ -13,15 +13,6 @@
 
 namespace {
 
-// The product version as the product page shows it at this moment; the
-// version of the loaded row while the window has no such field.
-QString CurrentProductVersion(TfrmMain& Main)
-{
-    if (auto* Field = Main.findChild<QLineEdit*>(QStringLiteral("txtProdVersion")))
-        return Field->text();
-    return Main.ProjectRow().Version;
-}
-
 } // namespace
 
 TToDoModule::TToDoModule() = default;
@@ -126,7 +117,7 @@ void TToDoModule::LoadProjectViews(TfrmMain& Main)
     TToDoPage* Page = m_Page.data();
     Page->RunGuarded([Page, &Main] {
         Page->SetProject(CurrentProject.Id);
-        Page->SetProductVersion(CurrentProductVersion(Main));
+        Page->SetProductVersion(Main.CurrentProductVersion());
         Page->LoadToDoList(-1, 1, true);
     });
 }

@@ -25,28 +25,6 @@
 
 namespace {
 
-// The arrow cursor while a message is shown during a wait.
-class TArrowCursor {
-public:
-    TArrowCursor()
-    {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-            m_Active = true;
-        }
-    }
-    ~TArrowCursor()
-    {
-        if (m_Active)
-            QApplication::restoreOverrideCursor();
-    }
-    TArrowCursor(const TArrowCursor&) = delete;
-    TArrowCursor& operator=(const TArrowCursor&) = delete;
-
-private:
-    bool m_Active = false;
-};
-
 // A yes/no question with No as the default button.
 bool Confirm(QWidget* Owner, const char* TextKey, const char* Text, const char* TitleKey, const char* Title)
 {
