@@ -335,6 +335,14 @@ bool TChangelogFormatsPage::SaveEditedFormat()
     for (int i = 0; i < ChangelogPartCount; ++i)
         Ok = WriteChangelogPart(Dir, i, WidgetTextToCrLf(m_Parts[i]->toPlainText())) && Ok;
     m_Modified = false;
+    if (!Ok) {
+        // The callers go on to another format; the user must at least learn
+        // that the edits did not reach the disk.
+        Wait.Restore();
+        Prompts().MessageBox(this, Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
+                             Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"), TMsgIcon::Error,
+                             TMsgButtons::Ok);
+    }
     return Ok;
 }
 

@@ -453,3 +453,22 @@ TEST_F(ChangelogFormatsPageTest, LanguageChangeKeepsTheChoicesAndSavesFirst)
     EXPECT_FALSE(Page->IsModified());
     LangStrings.clear();
 }
+
+// Edits that cannot be written are not dropped silently: leaving the format
+// shows the write-error message.
+TEST_F(ChangelogFormatsPageTest, AFailedWriteOfTheEditedFormatIsReported)
+{
+    MakePage();
+    QComboBox* Formats = Find<QComboBox>("cbChangelogFormat");
+    Formats->setCurrentIndex(Formats->findText("Text"));
+    // A folder in the place of the file makes its write fail.
+    QFile::remove(Dir + "Text/PageHeader.txt");
+    ASSERT_TRUE(QDir().mkpath(Dir + "Text/PageHeader.txt"));
+    Type("txtChangelogPageHeader", "Changes");
+
+    P.AnswerMessage(TMsgResult::Ok);
+    Formats->setCurrentIndex(Formats->findText("HTML"));
+    ASSERT_EQ(P.Calls().size(), 1);
+    EXPECT_EQ(P.Calls().front().Icon, TMsgIcon::Error);
+    EXPECT_EQ(P.Calls().front().Caption, "Fehler beim Schreiben der Daten");
+}
