@@ -220,13 +220,16 @@ qint64 InsertToDoEntry(TSQLiteDatabase& Db, const TToDoEntry& E)
 
 bool UpdateToDoEntry(TSQLiteDatabase& Db, const TToDoEntry& E)
 {
+    // An entry deleted meanwhile (by another command or a plug-in) changes
+    // no row: that is a failed write, not a saved one.
     return Exec(Db,
                 QStringLiteral("UPDATE todo SET createtime=?, finishtime=?, state=?, priority=?, category=?, type=?, "
                                "private=?, title=?, idnumber=?, assignedby=?, assignedto=?, progress=?, "
                                "version=?, description=?, changelog=? WHERE id=?;"),
                 {E.CreateTime, E.FinishTime, E.State, E.Priority, E.Category, E.Type, qint64(E.Private ? -1 : 0),
                  E.Title, E.IdNumber, E.AssignedBy, E.AssignedTo, E.Progress, E.Version, E.Description,
-                 E.Changelog, E.Id});
+                 E.Changelog, E.Id})
+           && sqlite3_changes(Db.Handle()) > 0;
 }
 
 qint64 NextToDoNumber(TSQLiteDatabase& Db)

@@ -117,6 +117,10 @@ TEST_F(ToDoActions, EntryRoundTripKeepsEveryColumn)
     EXPECT_EQ(Cell(id, "title"), "new");
     EXPECT_EQ(Cell(id, "state"), "12");
     EXPECT_EQ(Cell(id, "projectid"), "4");
+
+    // An entry deleted meanwhile cannot be saved: the write reports failure.
+    Db().ExecSQL(QStringLiteral("DELETE FROM todo WHERE id = ?;"), {id});
+    EXPECT_FALSE(UpdateToDoEntry(Db(), back));
 }
 
 TEST_F(ToDoActions, ReadingRejectsValuesThatAreNoNumbers)
