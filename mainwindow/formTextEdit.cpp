@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/widgetutils.h"
 #include "mainwindow/notes.h"
+#include "mainwindow/textsearch.h"
 #include "platform/prompts.h"
 
 #include <QFileInfo>
@@ -220,15 +221,7 @@ void TfrmTextEdit::tbSearchClick()
 {
     if (txtText->document()->isEmpty())
         return;
-    QString Text = ListSearchText;
-    if (!Prompts().InputQuery(
-            this, Lang("Main|DlgSearchTextTitle", "Text suchen"),
-            Lang("Main|DlgSearchTextText", "Geben Sie den zu suchenden Text ein:"),
-            Text))
-        return;
-    ListSearchText = Text;
-    // An empty text would only ask again.
-    if (!Text.isEmpty())
+    if (AskListSearchText(this))
         tbSearchNextClick();
 }
 
@@ -238,10 +231,5 @@ void TfrmTextEdit::tbSearchNextClick()
         tbSearchClick();
         return;
     }
-    QTextCursor Cursor = txtText->textCursor();
-    if (!FindNextInDocument(*txtText->document(), Cursor, ListSearchText))
-        return;
-    txtText->setTextCursor(Cursor);
-    txtText->ensureCursorVisible();
-    txtText->setFocus();
+    SelectNextMatch(txtText);
 }

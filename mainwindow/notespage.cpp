@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/widgetutils.h"
 #include "mainwindow/notes.h"
+#include "mainwindow/textsearch.h"
 #include "platform/color.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -693,13 +694,7 @@ void TNotesPage::pmnuNotesSearchClick()
 {
     if (txtNotes->document()->isEmpty())
         return;
-    QString Text = ListSearchText;
-    if (!Prompts().InputQuery(window(), Lang("Main|DlgSearchTextTitle", "Text suchen"),
-                              Lang("Main|DlgSearchTextText", "Geben Sie den zu suchenden Text ein:"), Text))
-        return;
-    ListSearchText = Text;
-    // An empty text would only ask again.
-    if (!Text.isEmpty())
+    if (AskListSearchText(window()))
         pmnuNotesSearchNextClick();
 }
 
@@ -709,12 +704,7 @@ void TNotesPage::pmnuNotesSearchNextClick()
         pmnuNotesSearchClick();
         return;
     }
-    QTextCursor Cursor = txtNotes->textCursor();
-    if (!FindNextInDocument(*txtNotes->document(), Cursor, ListSearchText))
-        return;
-    txtNotes->setTextCursor(Cursor);
-    txtNotes->ensureCursorVisible();
-    txtNotes->setFocus();
+    SelectNextMatch(txtNotes);
 }
 
 void TNotesPage::pmnuNotesExecuteSelectionClick()
