@@ -1,6 +1,8 @@
 #include "testutil.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 namespace hvmtest {
 
@@ -24,6 +26,28 @@ bool WriteAll(const QString& FileName, const QByteArray& Data)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(Data) == Data.size();
+}
+
+bool WhenShownWidget(const std::function<bool(QWidget*)>& Match, const std::function<void(QWidget*)>& Fill,
+                     const std::function<void()>& Action)
+{
+    bool Seen = false;
+    QTimer Timer;
+    Timer.setInterval(5);
+    QObject::connect(&Timer, &QTimer::timeout, [&] {
+        for (QWidget* W : QApplication::topLevelWidgets()) {
+            if (Match(W) && W->isVisible() && !Seen) {
+                Seen = true;
+                Timer.stop();
+                Fill(W);
+                return;
+            }
+        }
+    });
+    Timer.start();
+    Action();
+    Timer.stop();
+    return Seen;
 }
 
 } // namespace hvmtest

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QWidget>
+
+#include <functional>
 
 namespace hvmtest {
 
@@ -20,5 +23,20 @@ private:
 
 QByteArray ReadAll(const QString& FileName);
 bool WriteAll(const QString& FileName, const QByteArray& Data);
+
+// Runs Action, which shows a dialog of type D modally, and lets Fill work on
+// the dialog once it is on screen, like a user would; Fill closes it. True
+// when the dialog was seen.
+// The untyped form: Fill gets the first visible top-level widget that Match
+// accepts.
+bool WhenShownWidget(const std::function<bool(QWidget*)>& Match, const std::function<void(QWidget*)>& Fill,
+                     const std::function<void()>& Action);
+
+template <typename D>
+bool WhenShown(const std::function<void(D&)>& Fill, const std::function<void()>& Action)
+{
+    return WhenShownWidget([](QWidget* W) { return qobject_cast<D*>(W) != nullptr; },
+                           [&](QWidget* W) { Fill(*qobject_cast<D*>(W)); }, Action);
+}
 
 } // namespace hvmtest

@@ -128,24 +128,7 @@ private:
 // dialog once it is on screen, like a user would.
 void WithFilesDialog(const std::function<void(TfrmFilesEdit&)>& Fill, const std::function<void()>& Action)
 {
-    bool seen = false;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* d = qobject_cast<TfrmFilesEdit*>(w);
-            if (d && d->isVisible() && !seen) {
-                seen = true;
-                timer.stop();
-                Fill(*d);
-                return;
-            }
-        }
-    });
-    timer.start();
-    Action();
-    timer.stop();
-    EXPECT_TRUE(seen) << "the files dialog was not shown";
+    EXPECT_TRUE(hvmtest::WhenShown<TfrmFilesEdit>(Fill, Action)) << "the files dialog was not shown";
 }
 
 template <typename T>

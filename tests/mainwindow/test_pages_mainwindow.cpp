@@ -62,28 +62,15 @@ public:
 template <typename TDialog>
 bool WhenShown(const std::function<void(TDialog&)>& Act, const std::function<void()>& Trigger)
 {
-    bool Seen = false;
-    QTimer Timer;
-    Timer.setInterval(5);
-    QObject::connect(&Timer, &QTimer::timeout, [&] {
-        for (QWidget* W : QApplication::topLevelWidgets()) {
-            auto* D = qobject_cast<TDialog*>(W);
-            if (!D || !D->isVisible() || Seen)
-                continue;
-            Seen = true;
-            Timer.stop();
-            Act(*D);
-            if (D->isVisible()) {
-                ADD_FAILURE() << "the dialog " << qPrintable(D->objectName()) << " stayed open";
-                D->reject();
+    return hvmtest::WhenShown<TDialog>(
+        [&](TDialog& D) {
+            Act(D);
+            if (D.isVisible()) {
+                ADD_FAILURE() << "the dialog " << qPrintable(D.objectName()) << " stayed open";
+                D.reject();
             }
-            return;
-        }
-    });
-    Timer.start();
-    Trigger();
-    Timer.stop();
-    return Seen;
+        },
+        Trigger);
 }
 
 template <typename T>

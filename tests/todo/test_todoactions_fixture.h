@@ -126,24 +126,7 @@ protected:
     template <typename D>
     bool WhenShown(const std::function<void(D&)>& Fill, const std::function<void()>& Action)
     {
-        bool seen = false;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* d = qobject_cast<D*>(w);
-                if (d && d->isVisible() && !seen) {
-                    seen = true;
-                    timer.stop();
-                    Fill(*d);
-                    return;
-                }
-            }
-        });
-        timer.start();
-        Action();
-        timer.stop();
-        return seen;
+        return hvmtest::WhenShown<D>(Fill, Action);
     }
 
     hvmtest::TempDir Tmp;
