@@ -1,5 +1,7 @@
 #include "todo/todoactions.h"
 
+#include "core/persondisplay.h"
+
 #include "core/settings.h"
 #include "core/sqlitedb.h"
 #include "mainwindow/attachedfiles.h"
@@ -535,38 +537,6 @@ std::optional<QString> ToDoValueFilter(TSQLiteDatabase& Db, qint64 Id, const QSt
     }
 }
 
-QString ToDoPersonDisplayName(const QString& Name, const QString& FirstName, const QString& MidName,
-                              const QString& Alias, int NameFormat)
-{
-    const auto join = [](const QStringList& Parts) {
-        QStringList kept;
-        for (const QString& p : Parts)
-            if (!p.trimmed().isEmpty())
-                kept.append(p.trimmed());
-        return kept.join(QLatin1Char(' '));
-    };
-    const QString given = join({FirstName, MidName});
-    const QString family = Name.trimmed();
-    QString name;
-    switch (NameFormat) {
-    case 1:
-        name = join({family, given});
-        break;
-    case 2:
-        name = (!family.isEmpty() && !given.isEmpty()) ? family + QStringLiteral(", ") + given : family + given;
-        break;
-    default:
-        name = join({given, family});
-        break;
-    }
-    const QString alias = Alias.trimmed();
-    if (name.isEmpty())
-        return alias;
-    if (!alias.isEmpty())
-        name += QStringLiteral(" (") + alias + QLatin1Char(')');
-    return name.trimmed();
-}
-
 QStringList ToDoPersonNames(TSQLiteDatabase& Db, int NameFormat)
 {
     QStringList names;
@@ -576,7 +546,7 @@ QStringList ToDoPersonNames(TSQLiteDatabase& Db, int NameFormat)
         const auto T = Db.GetTable(
             QStringLiteral("SELECT name,firstname,midname,alias FROM persons ORDER BY firstname,midname,name,alias;"));
         for (; !T->Eof(); T->Next())
-            names.append(ToDoPersonDisplayName(T->FieldAsString(0), T->FieldAsString(1), T->FieldAsString(2),
+            names.append(PersonDisplayName(T->FieldAsString(0), T->FieldAsString(1), T->FieldAsString(2),
                                                T->FieldAsString(3), NameFormat));
     } catch (const ESQLiteException&) {
         names.clear();

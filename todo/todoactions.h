@@ -195,15 +195,7 @@ QStringList ToDoValueFilterColumns();
 // fails or not exactly one row comes back.
 std::optional<QString> ToDoValueFilter(TSQLiteDatabase& Db, qint64 Id, const QString& Column, bool Show);
 
-// The display name of a person by the name format (0: first, middle and
-// family name; 1: family, first and middle name; 2: family name, a comma
-// and the first and middle name), each part trimmed and left out when
-// empty, the comma only between two non-empty sides; the alias follows in
-// brackets, or stands alone when there is no name. The result is trimmed.
-QString ToDoPersonDisplayName(const QString& Name, const QString& FirstName, const QString& MidName,
-                              const QString& Alias, int NameFormat);
-
-// The display names of all persons of the address book ordered by first
-// name, middle name, name and alias; empty when there is no persons table
-// or the query fails.
+// The display names (PersonDisplayName) of all persons of the address book
+// ordered by first name, middle name, name and alias; empty when there is
+// no persons table or the query fails.
 QStringList ToDoPersonNames(TSQLiteDatabase& Db, int NameFormat);

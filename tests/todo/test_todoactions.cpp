@@ -645,26 +645,6 @@ TEST_F(ToDoActions, ValueFiltersMatchExactlyTheEntriesWithThatValue)
 // ---------------------------------------------------------------------------
 // Persons
 
-TEST(ToDoPersonName, DisplayNameByNameFormat)
-{
-    struct Case { const char* name; const char* first; const char* mid; const char* alias; int format; const char* expected; };
-    const Case cases[] = {
-        {"Muster", "Max", "M.", "Maxi", 0, "Max M. Muster (Maxi)"},
-        {"Muster", "Max", "M.", "Maxi", 1, "Muster Max M. (Maxi)"},
-        {"Muster", "Max", "M.", "Maxi", 2, "Muster, Max M. (Maxi)"},
-        {" Muster ", " Max ", "", "", 0, "Max Muster"},
-        {"Muster", "", "", "", 2, "Muster"},
-        {"", "Max", "", "", 2, "Max"},
-        {"Muster", "", "", "Mu", 2, "Muster (Mu)"},
-        {"", "", "", "Alias", 1, "Alias"},
-        {"", "", "", "", 0, ""},
-        {"Muster", "Max", "", "", 7, "Max Muster"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ToDoPersonDisplayName(c.name, c.first, c.mid, c.alias, c.format), c.expected)
-            << c.name << "/" << c.first << " format " << c.format;
-}
-
 TEST_F(ToDoActions, PersonNamesInTheOrderOfFirstMiddleAndFamilyName)
 {
     const auto person = [this](const QString& Name, const QString& First, const QString& Mid, const QString& Alias) {
