@@ -83,17 +83,7 @@ void TChangelogFormatsPage::BuildWidgets()
 {
     auto* Main = new QVBoxLayout(this);
 
-    m_Title = new QLabel(this);
-    m_Title->setObjectName(QStringLiteral("lblSettingsChangelogTitle"));
-    m_Title->setTextFormat(Qt::PlainText);
-    m_Title->setAutoFillBackground(true);
-    QPalette TitlePalette = m_Title->palette();
-    TitlePalette.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
-    TitlePalette.setColor(QPalette::WindowText, Qt::white);
-    m_Title->setPalette(TitlePalette);
-    QFont TitleFont = m_Title->font();
-    TitleFont.setPixelSize(16);
-    m_Title->setFont(TitleFont);
+    m_Title = CreateSettingsTitleBar(this, QStringLiteral("lblSettingsChangelogTitle"));
     Main->addWidget(m_Title);
 
     m_AutoCopy = new QCheckBox(this);
@@ -533,6 +523,22 @@ bool TChangelogFormatsPage::eventFilter(QObject* Watched, QEvent* Event)
                 ScrollToPart(i);
     }
     return QWidget::eventFilter(Watched, Event);
+}
+
+QLabel* CreateSettingsTitleBar(QWidget* Parent, const QString& Name)
+{
+    auto* Title = new QLabel(Parent);
+    Title->setObjectName(Name);
+    Title->setTextFormat(Qt::PlainText);
+    Title->setAutoFillBackground(true);
+    QPalette TitlePalette = Title->palette();
+    TitlePalette.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
+    TitlePalette.setColor(QPalette::WindowText, Qt::white);
+    Title->setPalette(TitlePalette);
+    QFont TitleFont = Title->font();
+    TitleFont.setPixelSize(16);
+    Title->setFont(TitleFont);
+    return Title;
 }
 
 bool ShowChangelogFormatsDialog(QWidget* Parent, const QString& FormatsDir, TChangelog& Options,

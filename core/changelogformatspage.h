@@ -119,6 +119,10 @@ private:
     int m_PartLength[5] = {};
 };
 
+// The title bar that heads every page of the settings dialog: dark
+// background, light text of 16 pixels, plain text.
+QLabel* CreateSettingsTitleBar(QWidget* Parent, const QString& Name);
+
 // The page in a dialog of its own with OK and Cancel, for use until the
 // settings dialog hosts it. OK saves the format being edited and stores
 // the options into Options; returns whether OK was pressed.

@@ -13,31 +13,19 @@
 
 #include <exception>
 
-TSettings Settings;
-std::unique_ptr<TXmlDoc> UserSettingsDoc;
-TPendingSettingsMigrations PendingSettingsMigrations;
-
-namespace {
-
-const QString LanguageKey = QStringLiteral("Settings\\Language");
-const QString InstallLanguageKey = QStringLiteral("Settings\\InstallLanguage");
-const QString NameFormatKey = QStringLiteral("Settings\\NameFormat");
-const QString OldNameFormatKey = QStringLiteral("Settings\\ToDo\\NameFormat");
-const QString OldRoleListKey = QStringLiteral("Settings\\PersRole\\CategoryList");
-const QString RoleListKey = QStringLiteral("Settings\\PersRole\\RoleList");
-
 // A language name is a file name without its extension; anything that could
 // lead out of the language folder is refused.
-bool IsBareFileName(const QString& Name)
+static bool IsBareFileName(const QString& Name)
 {
     return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") &&
            !Name.contains(u'/') && !Name.contains(u'\\') && !Name.contains(QChar(0));
 }
 
-// The language file of Name in Folder: the exact name, else a *.lng file
-// whose name matches without regard to case (the first one by name).
-QString LanguageFilePath(const QString& Folder, const QString& Name)
+QString LanguageFileOf(const QString& ProgramDir, const QString& Name)
 {
+    if (!IsBareFileName(Name))
+        return QString();
+    const QString Folder = ProgramDir + QStringLiteral("Language/");
     const QString Exact = Folder + Name + QStringLiteral(".lng");
     if (QFileInfo(Exact).isFile())
         return Exact;
@@ -50,6 +38,19 @@ QString LanguageFilePath(const QString& Folder, const QString& Name)
     }
     return Exact;
 }
+
+TSettings Settings;
+std::unique_ptr<TXmlDoc> UserSettingsDoc;
+TPendingSettingsMigrations PendingSettingsMigrations;
+
+namespace {
+
+const QString LanguageKey = QStringLiteral("Settings\\Language");
+const QString InstallLanguageKey = QStringLiteral("Settings\\InstallLanguage");
+const QString NameFormatKey = QStringLiteral("Settings\\NameFormat");
+const QString OldNameFormatKey = QStringLiteral("Settings\\ToDo\\NameFormat");
+const QString OldRoleListKey = QStringLiteral("Settings\\PersRole\\CategoryList");
+const QString RoleListKey = QStringLiteral("Settings\\PersRole\\RoleList");
 
 // The language comes first: every later default that is a language text is
 // then already in the chosen language. A name without a file leaves the
@@ -65,11 +66,12 @@ void LoadLanguage(const TXmlDoc& Doc, const TXmlDoc& ConfigDoc)
             Name = Install.trimmed();
     }
     Settings.Language = Name;
-    if (!IsBareFileName(Name)) {
+    const QString File = LanguageFileOf(Settings.ProgramDir, Name);
+    if (File.isEmpty()) {
         LangStrings.clear();
         return;
     }
-    LoadLanguageFile(LanguageFilePath(Settings.ProgramDir + QStringLiteral("Language/"), Name));
+    LoadLanguageFile(File);
 }
 
 int ReadIntegerOr(const TXmlDoc& Doc, const QString& Path, int Default)

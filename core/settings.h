@@ -370,6 +370,13 @@ struct TPendingSettingsMigrations {
 
 extern TPendingSettingsMigrations PendingSettingsMigrations;
 
+// The language file of the language Name: ProgramDir + "Language/" + Name +
+// ".lng", else a *.lng file of that folder whose name matches without regard
+// to case (the first by name). Empty when Name is empty or could lead out of
+// the folder (a separator, "." or ".."); the path of a missing file is
+// returned as it is (loading it then fails and the built-in texts stay).
+QString LanguageFileOf(const QString& ProgramDir, const QString& Name);
+
 // Loads Settings.UserSettingsFile into UserSettingsDoc and fills every option
 // of Settings: the language first (its "Settings\Language", else
 // "Settings\InstallLanguage" of ConfigDoc, the start-up configuration) with

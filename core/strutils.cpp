@@ -269,3 +269,41 @@ QString WidgetTextToCrLf(const QString& WidgetText)
     Text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return Text;
 }
+
+// Trimming removes every character up to and including the blank at both
+// ends (blanks, TABs, line breaks, other controls), so a non-breaking space
+// or another visible character at the end of a text stays.
+static bool IsTrimmed(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+QString TrimText(const QString& s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && IsTrimmed(s[b]))
+        ++b;
+    while (e > b && IsTrimmed(s[e - 1]))
+        --e;
+    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
+}
+
+QStringList SplitLines(const QString& Text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(Text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && Text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(Text.mid(start));
+    return lines;
+}

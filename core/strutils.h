@@ -73,3 +73,12 @@ QString UrlEncode(const QString& S, const QString& Options);
 QString CrLfToWidgetText(const QString& Stored);
 // Any line end (LF, CR LF, CR) becomes CR LF.
 QString WidgetTextToCrLf(const QString& WidgetText);
+
+// S without the characters up to and including the blank (blanks, TABs,
+// line breaks, other controls) at both ends; a non-breaking space or
+// another visible character at the ends stays.
+QString TrimText(const QString& S);
+
+// Text split into lines at CR LF, CR or LF; a line break at the end gives
+// no empty last line.
+QStringList SplitLines(const QString& Text);

@@ -367,10 +367,9 @@ void TChangelogPage::tbCLSaveToFileClick()
                              TMsgButtons::Ok);
 }
 
-void TChangelogPage::tbCLFormatsClick()
+TTextEditorFunction ChangelogTextEditor()
 {
-    // The edit buttons open the program's text editor dialog.
-    const TTextEditorFunction Editor = [](QWidget* Parent, const QString& Caption, QString& Text) {
+    return [](QWidget* Parent, const QString& Caption, QString& Text) {
         TfrmTextEdit Dialog(Parent);
         Dialog.setWindowTitle(Caption);
         Dialog.SetText(Text);
@@ -379,7 +378,15 @@ void TChangelogPage::tbCLFormatsClick()
         Text = CrLfToWidgetText(Dialog.Text());
         return true;
     };
-    // Folders created, renamed or deleted stay so also after Cancel.
-    ShowChangelogFormatsDialog(this, FormatsDir(), Settings.Changelog, Editor);
+}
+
+void TChangelogPage::tbCLFormatsClick()
+{
+    if (m_FormatsOpener) {
+        m_FormatsOpener();
+    } else {
+        // Folders created, renamed or deleted stay so also after Cancel.
+        ShowChangelogFormatsDialog(this, FormatsDir(), Settings.Changelog, ChangelogTextEditor());
+    }
     FillChangelogFormats();
 }

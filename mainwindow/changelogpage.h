@@ -45,6 +45,10 @@ private:
     QString m_AllowedFolder;
 };
 
+// The program's text editor dialog as the editor of the changelog format
+// parts.
+TTextEditorFunction ChangelogTextEditor();
+
 // Shows an HTML text in the preview (no file and no navigation involved).
 void LoadHtmlIntoBrowser(QTextBrowser* Browser, const QString& Html);
 
@@ -77,9 +81,11 @@ public:
     void btnChangelogCreateClick(int Trigger);
     void tbCLCopyClick();
     void tbCLSaveToFileClick();
-    // Opens the changelog formats in a dialog (until the settings dialog
-    // hosts that page).
+    // Opens the changelog formats: through the opener when one is set
+    // (the settings dialog on its changelog page), else in a dialog of
+    // their own; the format list is refilled afterwards.
     void tbCLFormatsClick();
+    void SetFormatsOpener(std::function<void()> Opener) { m_FormatsOpener = std::move(Opener); }
 
     // The memo's text with CR LF line ends.
     QString ChangelogText() const;
@@ -95,6 +101,7 @@ signals:
     void ChangelogCreated(int Trigger);
 
 private:
+    std::function<void()> m_FormatsOpener;
     void BuildWidgets();
     void SelectFormat(const QString& Name);
 

@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "core/widgetutils.h"
 #include "core/xmldoc.h"
+#include "mainwindow/changelogpage.h"
 #include "mainwindow/columnlayout.h"
 #include "mainwindow/formInfo.h"
 #include "mainwindow/mainimages.h"
@@ -22,6 +23,7 @@
 #include "platform/singleinstance.h"
 #include "platform/sysinfo.h"
 #include "platform/waitcursor.h"
+#include "settingsdialog/formSettings.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -413,6 +415,7 @@ void TfrmMain::BuildMenus()
 
     connect(mnuFileNewPrj, &QAction::triggered, this, &TfrmMain::mnuFileNewPrjClick);
     connect(mnuFileExit, &QAction::triggered, this, &TfrmMain::Close);
+    connect(mnuExtrasSettings, &QAction::triggered, this, &TfrmMain::mnuExtrasSettingsClick);
     connect(pmnuTrayExit, &QAction::triggered, this, &TfrmMain::Close);
     connect(pmnuTrayShow, &QAction::triggered, this, &TfrmMain::ShowFromTray);
     connect(mnuHelpHelp, &QAction::triggered, this, &TfrmMain::mnuHelpHelpClick);
@@ -426,9 +429,9 @@ void TfrmMain::BuildMenus()
 
     // Actions of the subsystems that are not part of the window stay off
     // until their module connects them.
-    for (QAction* A : {mnuFileNewSnippet, mnuFileSrcSearch, mnuExtrasSettings, mnuExtrasPlugins, mnuHelpInfo})
+    for (QAction* A : {mnuFileNewSnippet, mnuFileSrcSearch, mnuExtrasPlugins, mnuHelpInfo})
         A->setEnabled(false);
-    for (QAction* A : {tbMainNewSnippet, tbSrcSearch, tbMainSettings, tbMainInfo})
+    for (QAction* A : {tbMainNewSnippet, tbSrcSearch, tbMainInfo})
         A->setEnabled(false);
 }
 
@@ -438,14 +441,12 @@ void TfrmMain::BuildStateMenus()
 {
     const bool StateIcons = Settings.ToDo.StateUse.contains(QLatin1Char('I'), Qt::CaseInsensitive);
     const bool PriorityIcons = Settings.ToDo.PriorityUse.contains(QLatin1Char('I'), Qt::CaseInsensitive);
-    auto Fill = [](QMenu* Menu, const char* Prefix, int Count, int FirstImage, bool Icons, Qt::KeyboardModifier Mod) {
+    auto Fill = [](QMenu* Menu, const char* Prefix, int Count, int, bool, Qt::KeyboardModifier Mod) {
         Menu->clear();
         for (int i = 0; i < Count; ++i) {
             auto* A = new QAction(Menu);
             A->setObjectName(QLatin1String(Prefix) + QString::number(i + 1));
             A->setData(i);
-            if (Icons)
-                A->setIcon(MainImage(FirstImage + i));
             A->setShortcut(QKeySequence(QKeyCombination(Mod, Qt::Key(Qt::Key_1 + i))));
             A->setEnabled(false);
             Menu->addAction(A);
@@ -456,6 +457,27 @@ void TfrmMain::BuildStateMenus()
     Fill(pmnuToDoPriority, "pmnuToDoPriority", 5, 59, PriorityIcons, Qt::AltModifier);
     Fill(pmnuPrjOvrToDoPriority, "pmnuPrjOvrToDoPriority", 5, 59, PriorityIcons, Qt::AltModifier);
     UpdateStateMenuCaptions();
+    UpdateStateMenuIcons();
+}
+
+// The icons of the state and priority items, by each item's index, on
+// whatever items the menus hold; none when the settings show no icons.
+void TfrmMain::UpdateStateMenuIcons()
+{
+    const bool StateIcons = Settings.ToDo.StateUse.contains(QLatin1Char('I'), Qt::CaseInsensitive);
+    const bool PriorityIcons = Settings.ToDo.PriorityUse.contains(QLatin1Char('I'), Qt::CaseInsensitive);
+    auto Apply = [](QMenu* Menu, int FirstImage, bool Icons) {
+        for (QAction* A : Menu->actions()) {
+            bool Ok = false;
+            const int Index = A->data().toInt(&Ok);
+            if (Ok)
+                A->setIcon(Icons ? MainImage(FirstImage + Index) : QIcon());
+        }
+    };
+    Apply(pmnuToDoState, 50, StateIcons);
+    Apply(pmnuPrjOvrToDoState, 50, StateIcons);
+    Apply(pmnuToDoPriority, 59, PriorityIcons);
+    Apply(pmnuPrjOvrToDoPriority, 59, PriorityIcons);
 }
 
 void TfrmMain::UpdateStateMenuCaptions()
@@ -509,6 +531,9 @@ bool TfrmMain::FormCreate(const QString& ExeFileName)
     // and builds the Plugins menu here).
     for (const auto& M : m_Modules)
         M->FormCreate(*this);
+    // The changelog page's formats button opens the settings on that page.
+    if (auto* Changelog = findChild<TChangelogPage*>())
+        Changelog->SetFormatsOpener([this] { OpenSettings(spChangelog); });
     if (frmSplash) {
         frmSplash->SetState(Lang("Info|lblStateInitApp", "Initialisiere Programmoberfläche..."));
         QApplication::processEvents();
@@ -1192,7 +1217,61 @@ void TfrmMain::SettingsChanged()
     ApplyLanguage();
     for (const auto& M : m_Modules)
         M->SettingsChanged(*this);
+    UpdateStateMenuIcons();
     RefreshAllViews();
+}
+
+void TfrmMain::mnuExtrasSettingsClick()
+{
+    OpenSettings(SettingsStartPage());
+}
+
+int TfrmMain::SettingsStartPage() const
+{
+    QWidget* Shown = pnlPages->currentWidget();
+    if (Shown == pcPrjOvr)
+        return spProjects;
+    if (Shown == pcProject) {
+        QWidget* Tab = pcProject->currentWidget();
+        return Tab == tabToDo ? spToDo : Tab == tabChangelog ? spChangelog : spGeneral;
+    }
+    QTreeWidgetItem* Root = GetRootNode(tvNav->currentItem());
+    if (Root && Root == RootCustomers)
+        return spCustLic;
+    if (Root && Root == RootSnippets)
+        return spSourcecodes;
+    if (Root && Root == RootPersons)
+        return spPersons;
+    return spGeneral;
+}
+
+bool TfrmMain::OpenSettings(int Page)
+{
+    TSettingsHost Host;
+    Host.Image = [](int Index) { return MainImage(Index); };
+    Host.FontsChanged = [this] { ApplySettingsFonts(); };
+    Host.TextEditor = ChangelogTextEditor();
+    Host.ProgramFile = QFileInfo(m_ExeFileName).absoluteFilePath();
+    bool Accepted = false;
+    try {
+        Accepted = ShowSettingsDialog(this, Host, Page);
+    } catch (const std::exception&) {
+    }
+    if (auto* Changelog = findChild<TChangelogPage*>())
+        Changelog->FillChangelogFormats();
+    if (Accepted)
+        SettingsChanged();
+    return Accepted;
+}
+
+// A font chosen in the settings dialog applies at once, also when the
+// dialog is cancelled afterwards.
+void TfrmMain::ApplySettingsFonts()
+{
+    if (auto* Notes = findChild<QWidget*>(QStringLiteral("txtNotes")))
+        Notes->setFont(FontSettingsToQFont(Settings.NotesFont));
+    if (auto* Code = findChild<QWidget*>(QStringLiteral("seSrcCode")))
+        Code->setFont(FontSettingsToQFont(Settings.SrcFont));
 }
 
 // ---- project records ------------------------------------------------------

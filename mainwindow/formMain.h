@@ -77,6 +77,18 @@ public:
     // After the settings dialog closed with OK: the tree's sort rule, the
     // whole tree sorted, the language texts, all views.
     void SettingsChanged();
+    // Extras > Settings (and its tool button): the settings dialog on the
+    // page that matches what the window shows.
+    void mnuExtrasSettingsClick();
+    // The settings dialog on Page (a TSettingsPage); afterwards the
+    // changelog formats are listed again (format files may have changed
+    // even after Cancel) and, after OK, SettingsChanged runs. True after OK.
+    bool OpenSettings(int Page);
+    // The settings page that matches the window's state: the overview gives
+    // "Projekte", the project's to-do or changelog page their own pages,
+    // else the branch of the selected node (customers, snippets, persons),
+    // else "Allgemein".
+    int SettingsStartPage() const;
     // The root node of a branch, or null.
     QTreeWidgetItem* NavRoot(TNavBranch Branch) const;
 
@@ -203,6 +215,8 @@ private:
     void BuildMenus();
     void BuildStateMenus();
     void UpdateStateMenuCaptions();
+    void UpdateStateMenuIcons();
+    void ApplySettingsFonts();
     void ApplySelectionBoxTexts();
     void FormShow();
     void RestoreNavBarWidth();
