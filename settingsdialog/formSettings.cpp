@@ -195,7 +195,10 @@ public:
     // A text the program puts into a memo is taken whole.
     static void SetMemoText(QPlainTextEdit* Memo, const QString& Text)
     {
-        auto* Limit = Memo->findChild<TTypedLengthLimit*>(QString(), Qt::FindDirectChildrenOnly);
+        TTypedLengthLimit* Limit = nullptr;
+        for (QObject* Child : Memo->children())
+            if (auto* L = dynamic_cast<TTypedLengthLimit*>(Child))
+                Limit = L;
         if (Limit)
             Limit->m_Loading = true;
         Memo->setPlainText(Text);
@@ -1013,6 +1016,7 @@ void TfrmSettings::StoreControls()
     S.ToDo.DefAssignedTo = findChild<QLineEdit*>(QStringLiteral("txtDefAssignedTo"))->text();
     S.ToDo.IdTemplate = findChild<QLineEdit*>(QStringLiteral("txtIdTemplate"))->text();
     S.DefSyntax = cbSrcDefSyntax->currentIndex() >= 0 ? cbSrcDefSyntax->currentText() : QString();
+    S.Language = cbLanguage->currentText();
 
     const auto Editors = SettingsListEditors();
     for (size_t i = 0; i < Editors.size(); ++i)
@@ -1127,22 +1131,23 @@ void TfrmSettings::btnResetDescrClick()
 
 void TfrmSettings::btnNotesFontSelClick()
 {
-    QFont Font = FontSettingsToQFont(Settings.NotesFont);
-    if (!Prompts().ChooseFont(this, Font))
-        return;
-    QFontToFontSettings(Font, Settings.NotesFont);
-    ShowFontName(lblNotesFontName, Settings.NotesFont);
-    if (m_Host.FontsChanged)
-        m_Host.FontsChanged();
+    ChooseFont(Settings.NotesFont, lblNotesFontName);
 }
 
 void TfrmSettings::btnSrcFontSelClick()
 {
-    QFont Font = FontSettingsToQFont(Settings.SrcFont);
-    if (!Prompts().ChooseFont(this, Font))
+    ChooseFont(Settings.SrcFont, lblSrcFontName);
+}
+
+// The font dialog preset with Font; a confirmed choice changes Font at once
+// (its colour stays) and the window applies it.
+void TfrmSettings::ChooseFont(TFontSettings& Font, QLabel* NameLabel)
+{
+    QFont Chosen = FontSettingsToQFont(Font);
+    if (!Prompts().ChooseFont(this, Chosen))
         return;
-    QFontToFontSettings(Font, Settings.SrcFont);
-    ShowFontName(lblSrcFontName, Settings.SrcFont);
+    QFontToFontSettings(Chosen, Font);
+    ShowFontName(NameLabel, Font);
     if (m_Host.FontsChanged)
         m_Host.FontsChanged();
 }
@@ -1178,19 +1183,22 @@ void TfrmSettings::btnHelpClick()
                              TMsgButtons::Ok);
 }
 
-// The in-place editor of a state or priority name: its Enter and Esc end
-// that edit only.
-bool TfrmSettings::IsInPlaceEditor(QWidget* Focus) const
+// While a state or priority name is edited in place, Enter and Esc belong
+// to that edit: they end it and nothing else. (The view's delegate lets the
+// key travel on to the dialog after it has taken it.)
+bool TfrmSettings::IsInPlaceEditor(QWidget*) const
 {
-    for (QWidget* W = Focus; W; W = W->parentWidget())
-        if (W == lvToDoState || W == lvToDoPriority)
-            return Focus != lvToDoState && Focus != lvToDoPriority;
+    // The editor stays on its row until the queued end of the edit.
+    for (QTreeWidget* List : {lvToDoState, lvToDoPriority})
+        if (List->currentIndex().isValid() && List->indexWidget(List->currentIndex()))
+            return true;
     return false;
 }
 
 bool TfrmSettings::HandleKey(QWidget* Focus, QKeyEvent* Key)
 {
-    if (IsInPlaceEditor(Focus))
+    const bool EditKey = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter || Key->key() == Qt::Key_Escape;
+    if (EditKey && IsInPlaceEditor(Focus))
         return false;
     if (Key->key() == Qt::Key_F1 && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         btnHelpClick();
@@ -1212,9 +1220,11 @@ bool TfrmSettings::eventFilter(QObject* Watched, QEvent* Event)
 void TfrmSettings::keyPressEvent(QKeyEvent* Event)
 {
     QWidget* Focus = focusWidget();
-    if (IsInPlaceEditor(Focus))
+    const bool EditKey =
+        Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter || Event->key() == Qt::Key_Escape;
+    if (EditKey && IsInPlaceEditor(Focus))
         return;   // an edit's Enter or Esc that reached the dialog closes nothing
-    if (!HandleKey(Focus ? Focus : this, Event))
+    if (!HandleKey(Focus ? Focus : this, Event) && !EditKey)
         QDialog::keyPressEvent(Event);
 }
 

@@ -120,6 +120,7 @@ private:
     void StoreControls();
     void UpdateEnabling();
     void ShowFontName(QLabel* Label, const TFontSettings& Font);
+    void ChooseFont(TFontSettings& Font, QLabel* NameLabel);
     void tvSettingsChange(QTreeWidgetItem* Node);
     bool HandleKey(QWidget* Focus, QKeyEvent* Key);
     bool IsInPlaceEditor(QWidget* Focus) const;
