@@ -17,6 +17,7 @@
 #include "mainwindow/productpage.h"
 #include "mainwindow/versions.h"
 #include "mainwindow/versionspage.h"
+#include "settingsdialog/formSettings.h"
 
 #include "test_changelog_fixture.h"
 
@@ -460,7 +461,10 @@ TEST_F(ChangelogInMainWindow, FormatsAreCreatedRenamedAndDeletedThroughTheDialog
 
     // Create: the folder with its options file; the page lists it even
     // though the dialog was cancelled.
-    WhenModalNamed("frmChangelogFormats", [this, Dir](QWidget& D) {
+    WhenModalNamed("frmSettings", [this, Dir](QWidget& D) {
+        // The settings dialog, on its changelog page.
+        ASSERT_NE(qobject_cast<TfrmSettings*>(&D), nullptr);
+        EXPECT_EQ(qobject_cast<TfrmSettings*>(&D)->CurrentPage(), spChangelog);
         Prompts.AnswerInput("Release notes");
         D.findChild<QToolButton*>("tbChangelogNew")->click();
         EXPECT_TRUE(QFileInfo(Dir + "Release notes").isDir());
@@ -474,7 +478,7 @@ TEST_F(ChangelogInMainWindow, FormatsAreCreatedRenamedAndDeletedThroughTheDialog
 
     // Rename, with a part typed before: the part is written, then the
     // folder renamed with it; OK.
-    WhenModalNamed("frmChangelogFormats", [this, Dir](QWidget& D) {
+    WhenModalNamed("frmSettings", [this, Dir](QWidget& D) {
         auto* List = D.findChild<QComboBox*>("cbChangelogFormat");
         List->setCurrentIndex(List->findText("Release notes"));
         D.findChild<QPlainTextEdit*>("txtChangelogEntry")->setPlainText("* %CHANGELOG%");
@@ -498,7 +502,7 @@ TEST_F(ChangelogInMainWindow, FormatsAreCreatedRenamedAndDeletedThroughTheDialog
     EXPECT_TRUE(Changelog().ChangelogText().contains("* Fixed a crash when saving"));
 
     // Delete after the question: the folder and its files are gone.
-    WhenModalNamed("frmChangelogFormats", [this](QWidget& D) {
+    WhenModalNamed("frmSettings", [this](QWidget& D) {
         auto* List = D.findChild<QComboBox*>("cbChangelogFormat");
         List->setCurrentIndex(List->findText("Notes"));
         Prompts.AnswerMessage(TMsgResult::Yes);
