@@ -925,8 +925,6 @@ void TfrmSettings::cbLanguageClick()
     else
         LoadLanguageFile(File);
     ApplyLanguage();
-    if (m_Changelog)
-        m_Changelog->update();
 }
 
 // ---- loading and storing ------------------------------------------------------

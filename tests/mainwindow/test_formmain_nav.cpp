@@ -48,9 +48,12 @@ TEST_F(MainWindow, StartShowsTheFourRootsAndSelectsTheFirst)
     EXPECT_TRUE(W.pmnuNavNew->isEnabled());
     EXPECT_TRUE(W.pmnuNavNewFolder->isEnabled());
     EXPECT_FALSE(W.pmnuNavDelete->isEnabled());   // roots cannot be deleted
-    for (QAction* A : {W.mnuFileNewSnippet, W.mnuFileSrcSearch, W.mnuExtrasSettings, W.mnuExtrasPlugins,
-                       W.mnuHelpInfo, W.tbMainNewSnippet, W.tbMainSettings})
+    for (QAction* A : {W.mnuFileNewSnippet, W.mnuFileSrcSearch, W.mnuExtrasPlugins, W.mnuHelpInfo,
+                       W.tbMainNewSnippet})
         EXPECT_FALSE(A->isEnabled()) << qPrintable(A->objectName());
+    // The settings dialog is part of the window.
+    EXPECT_TRUE(W.mnuExtrasSettings->isEnabled());
+    EXPECT_TRUE(W.tbMainSettings->isEnabled());
     EXPECT_TRUE(W.mnuFileNewPrj->isEnabled());
     EXPECT_FALSE(W.mnuPlugins->menuAction()->isVisible());
     EXPECT_EQ(W.mnuFileNewPrj->text(), "Neues &Projekt erstellen");
