@@ -439,9 +439,7 @@ void TfrmMain::BuildMenus()
 // the index, shortcut Ctrl (Alt) and the number.
 void TfrmMain::BuildStateMenus()
 {
-    const bool StateIcons = Settings.ToDo.StateUse.contains(QLatin1Char('I'), Qt::CaseInsensitive);
-    const bool PriorityIcons = Settings.ToDo.PriorityUse.contains(QLatin1Char('I'), Qt::CaseInsensitive);
-    auto Fill = [](QMenu* Menu, const char* Prefix, int Count, int, bool, Qt::KeyboardModifier Mod) {
+    auto Fill = [](QMenu* Menu, const char* Prefix, int Count, Qt::KeyboardModifier Mod) {
         Menu->clear();
         for (int i = 0; i < Count; ++i) {
             auto* A = new QAction(Menu);
@@ -452,10 +450,10 @@ void TfrmMain::BuildStateMenus()
             Menu->addAction(A);
         }
     };
-    Fill(pmnuToDoState, "pmnuToDoState", 9, 50, StateIcons, Qt::ControlModifier);
-    Fill(pmnuPrjOvrToDoState, "pmnuPrjOvrToDoState", 9, 50, StateIcons, Qt::ControlModifier);
-    Fill(pmnuToDoPriority, "pmnuToDoPriority", 5, 59, PriorityIcons, Qt::AltModifier);
-    Fill(pmnuPrjOvrToDoPriority, "pmnuPrjOvrToDoPriority", 5, 59, PriorityIcons, Qt::AltModifier);
+    Fill(pmnuToDoState, "pmnuToDoState", 9, Qt::ControlModifier);
+    Fill(pmnuPrjOvrToDoState, "pmnuPrjOvrToDoState", 9, Qt::ControlModifier);
+    Fill(pmnuToDoPriority, "pmnuToDoPriority", 5, Qt::AltModifier);
+    Fill(pmnuPrjOvrToDoPriority, "pmnuPrjOvrToDoPriority", 5, Qt::AltModifier);
     UpdateStateMenuCaptions();
     UpdateStateMenuIcons();
 }
@@ -1219,6 +1217,7 @@ void TfrmMain::SettingsChanged()
         M->SettingsChanged(*this);
     UpdateStateMenuIcons();
     RefreshAllViews();
+    RefreshListLayout();
 }
 
 void TfrmMain::mnuExtrasSettingsClick()

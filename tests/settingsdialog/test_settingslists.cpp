@@ -197,3 +197,38 @@ TEST_F(SettingsDialog, ResetAddsTheNumberedTextsOfALanguageFile)
     EXPECT_EQ(Settings.ProgrammingLanguageList,
               QStringList({"C#", "Delphi", "Java", "Perl", "PHP", "Visual Basic", "Go", "Zig"}));
 }
+
+TEST_F(SettingsDialog, ListLongerThanTheTypingLimitIsShownAndKeptWhole)
+{
+    QStringList Long;
+    for (int i = 0; i < 600; ++i)
+        Long << QStringLiteral("Eintrag%1").arg(i, 3, 10, QLatin1Char('0'));   // 6599 characters with line breaks
+    Settings.ProductTypeList = Long;
+    Open(spLists);
+    auto* Memo = Focus<QPlainTextEdit>("txtProdType", spLists);
+    ASSERT_GT(Memo->toPlainText().size(), 4096);
+    EXPECT_EQ(Memo->toPlainText(), Long.join('\n'));
+    // Typing cannot make it longer; deleting still works.
+    ui::keyClick(Memo, Qt::Key_End, Qt::ControlModifier);
+    ui::keyClicks(Memo, "xy");
+    EXPECT_EQ(Memo->toPlainText(), Long.join('\n'));
+    ui::keyClick(Memo, Qt::Key_Backspace);
+    PressOk();
+    QStringList Expected = Long;
+    Expected.last().chop(1);
+    EXPECT_EQ(Settings.ProductTypeList, Expected);
+}
+
+TEST_F(SettingsDialog, CtrlASelectsAllAndCtrlF11UndoesInTheFocusedField)
+{
+    Settings.ToDo.DefAssignedTo = "Kim";
+    Open(spToDo);
+    auto* Edit = Focus<QLineEdit>("txtDefAssignedTo", spToDo);
+    ui::keyClick(Edit, Qt::Key_End);
+    ui::keyClicks(Edit, "ba");
+    ui::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Edit->selectedText(), "Kimba");
+    ui::keyClick(Edit, Qt::Key_F11, Qt::ControlModifier);
+    EXPECT_EQ(Edit->text(), "Kim");
+    EXPECT_TRUE(Dialog->isVisible());
+}
