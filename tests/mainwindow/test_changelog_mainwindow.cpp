@@ -526,3 +526,33 @@ TEST_F(ChangelogInMainWindow, FormatsAreCreatedRenamedAndDeletedThroughTheDialog
     EXPECT_EQ(Items(Formats), (QStringList{"BBCode", "HTML", "Text"}));
     EXPECT_EQ(Formats->currentText(), "Text");
 }
+
+// With a project shown, the settings open on the page of the project's
+// active tab: the to-do page and the changelog page have their own pages.
+TEST_F(ChangelogInMainWindow, SettingsOpenOnThePageOfTheActiveProjectTab)
+{
+    TfrmMain& W = OpenDemo();
+    const std::pair<QWidget*, int> Cases[] = {
+        {W.tabChangelog, spChangelog},
+        {W.tabToDo, spToDo},
+        {W.tabProduct, spGeneral},
+        {W.tabVersions, spGeneral},
+    };
+    for (const auto& [Tab, Page] : Cases) {
+        W.pcProject->setCurrentWidget(Tab);
+        ProcessEvents();
+        int Shown = -1;
+        EXPECT_TRUE(hvmtest::WhenShown<TfrmSettings>(
+            [&](TfrmSettings& D) {
+                Shown = D.CurrentPage();
+                D.findChild<QPushButton*>("btnCancel")->click();
+            },
+            [&] {
+                // The window is active again after the previous dialog.
+                QApplication::setActiveWindow(&W);
+                W.tvNav->setFocus();
+                SendKey(W.tvNav, Qt::Key_P, Qt::ControlModifier, QStringLiteral("\x10"));
+            }));
+        EXPECT_EQ(Shown, Page) << Tab->objectName().toStdString();
+    }
+}
