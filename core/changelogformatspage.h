@@ -123,8 +123,8 @@ private:
 // background, light text of 16 pixels, plain text.
 QLabel* CreateSettingsTitleBar(QWidget* Parent, const QString& Name);
 
-// The page in a dialog of its own with OK and Cancel, for use until the
-// settings dialog hosts it. OK saves the format being edited and stores
+// The page in a dialog of its own with OK and Cancel, for a changelog page
+// that has no settings dialog to open (outside the main window). OK saves the format being edited and stores
 // the options into Options; returns whether OK was pressed.
 bool ShowChangelogFormatsDialog(QWidget* Parent, const QString& FormatsDir, TChangelog& Options,
                                 const TTextEditorFunction& Editor);
