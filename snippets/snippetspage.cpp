@@ -1,0 +1,972 @@
+// The snippet pages.
+#include "snippets/snippetspage.h"
+
+#include "core/fileutils.h"
+#include "core/language.h"
+#include "core/persondisplay.h"
+#include "core/rtf.h"
+#include "core/settings.h"
+#include "core/sqlitedb.h"
+#include "core/syntaxnames.h"
+#include "core/widgetutils.h"
+#include "mainwindow/attachedfiles.h"
+#include "mainwindow/filespane.h"
+#include "mainwindow/mainimages.h"
+#include "mainwindow/notespage.h"
+#include "mainwindow/textsearch.h"
+#include "platform/color.h"
+#include "platform/prompts.h"
+#include "platform/savefile.h"
+#include "platform/shell.h"
+#include "platform/waitcursor.h"
+#include "snippets/codeedit.h"
+#include "snippets/highlighters.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ImgPageFilled = 43;
+constexpr int ImgPageEmpty = 44;
+
+QString NoneText()
+{
+    return Lang("Settings|cbSrcDefSyntaxNone", "(Keine)");
+}
+
+QAction* AddTool(QToolBar* Bar, const char* Name, const char* Theme)
+{
+    QAction* A = Bar->addAction(QIcon::fromTheme(QLatin1String(Theme)), QString());
+    A->setObjectName(QLatin1String(Name));
+    return A;
+}
+
+QAction* AddItem(QMenu* Menu, const char* Name, const QKeySequence& Keys = {})
+{
+    QAction* A = Menu->addAction(QString());
+    A->setObjectName(QLatin1String(Name));
+    if (!Keys.isEmpty())
+        A->setShortcut(Keys);
+    return A;
+}
+
+QString EditorText(const QWidget* W)
+{
+    if (auto* P = qobject_cast<const QPlainTextEdit*>(W))
+        return P->toPlainText();
+    if (auto* T = qobject_cast<const QTextEdit*>(W))
+        return T->toPlainText();
+    return QString();
+}
+
+QTextCursor EditorCursor(const QWidget* W)
+{
+    if (auto* P = qobject_cast<const QPlainTextEdit*>(W))
+        return P->textCursor();
+    if (auto* T = qobject_cast<const QTextEdit*>(W))
+        return T->textCursor();
+    return QTextCursor();
+}
+
+void SetEditorCursor(QWidget* W, const QTextCursor& C)
+{
+    if (auto* P = qobject_cast<QPlainTextEdit*>(W))
+        P->setTextCursor(C);
+    else if (auto* T = qobject_cast<QTextEdit*>(W))
+        T->setTextCursor(C);
+}
+
+// Widgets use LF; the stored texts keep what they had. A text read back
+// from the editor is compared with the loaded one so an unchanged text is
+// written back byte for byte.
+QString ToEditor(const QString& Stored)
+{
+    QString T = Stored;
+    T.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    T.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return T;
+}
+
+QString FromEditor(const QString& Text)
+{
+    QString T = Text;
+    T.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return T;
+}
+
+} // namespace
+
+TSnippetsPage::TSnippetsPage(QWidget* Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("SnippetsPage"));
+    BuildControls();
+    ConnectControls();
+    ApplyLanguage();
+    ClearPages();
+    UpdateSnippetActions();
+}
+
+void TSnippetsPage::BuildControls()
+{
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    tbSources = new QToolBar(this);
+    tbSources->setObjectName(QStringLiteral("tbSources"));
+    tbSources->setIconSize(QSize(16, 16));
+    Layout->addWidget(tbSources);
+    tbSourcesCopy = AddTool(tbSources, "tbSourcesCopy", "edit-copy");
+    tbSourcesPaste = AddTool(tbSources, "tbSourcesPaste", "edit-paste");
+    tbSources->addSeparator();
+    tbSourcesCopyToRTF = AddTool(tbSources, "tbSourcesCopyToRTF", "text-rtf");
+    tbSourcesCopyToHtmlDoc = AddTool(tbSources, "tbSourcesCopyToHtmlDoc", "text-html");
+    tbSourcesCopyToHtmlFrag = AddTool(tbSources, "tbSourcesCopyToHtmlFrag", "text-xml");
+    tbSourcesSaveToHtmlFile = AddTool(tbSources, "tbSourcesSaveToHtmlFile", "document-export");
+    tbSources->addSeparator();
+    tbSourcesLoadFromFile = AddTool(tbSources, "tbSourcesLoadFromFile", "document-open");
+    tbSourcesPasteFromFile = AddTool(tbSources, "tbSourcesPasteFromFile", "document-import");
+    tbSourcesSaveToFile = AddTool(tbSources, "tbSourcesSaveToFile", "document-save-as");
+    tbSources->addSeparator();
+    tbSourcesSearch = AddTool(tbSources, "tbSourcesSearch", "edit-find");
+    tbSourcesSearchNext = AddTool(tbSources, "tbSourcesSearchNext", "go-down-search");
+    tbSourcesWordWrap = AddTool(tbSources, "tbSourcesWordWrap", "format-text-wrap");
+    tbSourcesWordWrap->setCheckable(true);
+    tbSources->addSeparator();
+    tbSourcesPlain = AddTool(tbSources, "tbSourcesPlain", "edit-clear");
+    tbSourcesFont = AddTool(tbSources, "tbSourcesFont", "preferences-desktop-font");
+    tbSourcesBold = AddTool(tbSources, "tbSourcesBold", "format-text-bold");
+    tbSourcesItalic = AddTool(tbSources, "tbSourcesItalic", "format-text-italic");
+    tbSourcesUnderline = AddTool(tbSources, "tbSourcesUnderline", "format-text-underline");
+
+    pcSources = new QTabWidget(this);
+    pcSources->setObjectName(QStringLiteral("pcSources"));
+    Layout->addWidget(pcSources, 1);
+    auto NewTab = [this](const char* Name) {
+        auto* W = new QWidget(pcSources);
+        W->setObjectName(QLatin1String(Name));
+        pcSources->addTab(W, QString());
+        auto* L = new QVBoxLayout(W);
+        L->setContentsMargins(4, 4, 4, 4);
+        return W;
+    };
+    tabCode = NewTab("tabCode");
+    tabDesc = NewTab("tabDesc");
+    tabNeeded = NewTab("tabNeeded");
+    tabSample = NewTab("tabSample");
+    tabMisc = NewTab("tabMisc");
+
+    cbSrcCodeSyn = new QComboBox(tabCode);
+    cbSrcCodeSyn->setObjectName(QStringLiteral("cbSrcCodeSyn"));
+    cbSrcCodeSyn->setEditable(false);
+    cbSrcCodeSyn->setMinimumWidth(180);
+    auto* SynRow = new QHBoxLayout;
+    SynRow->addWidget(cbSrcCodeSyn);
+    SynRow->addStretch(1);
+    static_cast<QVBoxLayout*>(tabCode->layout())->addLayout(SynRow);
+    seSrcCode = new TCodeEdit(tabCode);
+    seSrcCode->setObjectName(QStringLiteral("seSrcCode"));
+    tabCode->layout()->addWidget(seSrcCode);
+
+    auto NewRich = [](QWidget* Tab, const char* Name) {
+        auto* E = new TNotesEdit(Tab);
+        E->setObjectName(QLatin1String(Name));
+        Tab->layout()->addWidget(E);
+        return E;
+    };
+    txtSrcDesc = NewRich(tabDesc, "txtSrcDesc");
+    txtSrcNeeded = NewRich(tabNeeded, "txtSrcNeeded");
+    seSrcSample = new TCodeEdit(tabSample);
+    seSrcSample->setObjectName(QStringLiteral("seSrcSample"));
+    tabSample->layout()->addWidget(seSrcSample);
+
+    auto* AuthorRow = new QHBoxLayout;
+    auto* lblSrcAuthor = new QLabel(tabMisc);
+    lblSrcAuthor->setObjectName(QStringLiteral("lblSrcAuthor"));
+    cmbSrcAuthor = new QComboBox(tabMisc);
+    cmbSrcAuthor->setObjectName(QStringLiteral("cmbSrcAuthor"));
+    cmbSrcAuthor->setEditable(true);
+    cmbSrcAuthor->setInsertPolicy(QComboBox::NoInsert);
+    AuthorRow->addWidget(lblSrcAuthor);
+    AuthorRow->addWidget(cmbSrcAuthor, 1);
+    static_cast<QVBoxLayout*>(tabMisc->layout())->addLayout(AuthorRow);
+    txtSrcMisc = NewRich(tabMisc, "txtSrcMisc");
+    SrcFiles = new TFilesPane(foSnippet, tabMisc, QStringLiteral("SrcFiles"));
+    tabMisc->layout()->addWidget(SrcFiles);
+
+    pmnuSrc = new QMenu(this);
+    pmnuSrc->setObjectName(QStringLiteral("pmnuSrc"));
+    pmnuSrcUndo = AddItem(pmnuSrc, "pmnuSrcUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    pmnuSrc->addSeparator();
+    pmnuSrcCut = AddItem(pmnuSrc, "pmnuSrcCut", QKeySequence(Qt::CTRL | Qt::Key_X));
+    pmnuSrcCopy = AddItem(pmnuSrc, "pmnuSrcCopy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    pmnuSrcPaste = AddItem(pmnuSrc, "pmnuSrcPaste", QKeySequence(Qt::CTRL | Qt::Key_V));
+    pmnuSrcDelete = AddItem(pmnuSrc, "pmnuSrcDelete", QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    pmnuSrc->addSeparator();
+    pmnuSrcSelectAll = AddItem(pmnuSrc, "pmnuSrcSelectAll");
+    pmnuSrc->addSeparator();
+    pmnuSrcExecute = AddItem(pmnuSrc, "pmnuSrcExecute", QKeySequence(Qt::CTRL | Qt::Key_E));
+}
+
+void TSnippetsPage::ConnectControls()
+{
+    // Edits mark the snippet modified and keep the page images.
+    connect(seSrcCode, &QPlainTextEdit::textChanged, this, [this] { SetModified(); });
+    connect(seSrcSample, &QPlainTextEdit::textChanged, this, [this] {
+        SetModified();
+        UpdatePageImages(false);
+    });
+    connect(txtSrcDesc, &QTextEdit::textChanged, this, [this] {
+        SetModified();
+        UpdatePageImages(false);
+        if (!m_Loading && InfoPanelChanged)
+            InfoPanelChanged();
+    });
+    connect(txtSrcNeeded, &QTextEdit::textChanged, this, [this] {
+        SetModified();
+        UpdatePageImages(false);
+    });
+    connect(txtSrcMisc, &QTextEdit::textChanged, this, [this] {
+        SetModified();
+        UpdatePageImages(false);
+    });
+    connect(cmbSrcAuthor, &QComboBox::editTextChanged, this, [this] {
+        SetModified();
+        UpdatePageImages(false);
+    });
+    connect(cbSrcCodeSyn, &QComboBox::activated, this, [this] {
+        m_KeptSyntax.clear();
+        cbSrcCodeSynChange();
+    });
+    connect(pcSources, &QTabWidget::currentChanged, this, [this] { pcSourcesChange(); });
+
+    connect(tbSourcesCopy, &QAction::triggered, this, [this] {
+        if (auto* W = FocusedEditor()) {
+            if (auto* P = qobject_cast<QPlainTextEdit*>(W))
+                P->copy();
+            else if (auto* T = qobject_cast<QTextEdit*>(W))
+                T->copy();
+        }
+    });
+    connect(tbSourcesPaste, &QAction::triggered, this, [this] {
+        if (auto* W = FocusedEditor()) {
+            if (auto* P = qobject_cast<QPlainTextEdit*>(W))
+                P->paste();
+            else if (auto* T = qobject_cast<QTextEdit*>(W))
+                T->paste();
+        }
+    });
+    connect(tbSourcesCopyToRTF, &QAction::triggered, this, &TSnippetsPage::CopyAsRtf);
+    connect(tbSourcesCopyToHtmlDoc, &QAction::triggered, this, [this] { CopyAsHtml(false); });
+    connect(tbSourcesCopyToHtmlFrag, &QAction::triggered, this, [this] { CopyAsHtml(true); });
+    connect(tbSourcesSaveToHtmlFile, &QAction::triggered, this, &TSnippetsPage::SaveAsHtmlFile);
+    connect(tbSourcesLoadFromFile, &QAction::triggered, this, &TSnippetsPage::LoadFromFile);
+    connect(tbSourcesPasteFromFile, &QAction::triggered, this, &TSnippetsPage::PasteFromFile);
+    connect(tbSourcesSaveToFile, &QAction::triggered, this, &TSnippetsPage::SaveToFile);
+    connect(tbSourcesSearch, &QAction::triggered, this, &TSnippetsPage::Find);
+    connect(tbSourcesSearchNext, &QAction::triggered, this, &TSnippetsPage::FindNext);
+    connect(tbSourcesWordWrap, &QAction::triggered, this, &TSnippetsPage::WordWrapClick);
+    connect(tbSourcesPlain, &QAction::triggered, this, &TSnippetsPage::PlainTextClick);
+    connect(tbSourcesFont, &QAction::triggered, this, &TSnippetsPage::FontClick);
+    connect(tbSourcesBold, &QAction::triggered, this, [this] { StyleClick(int(TCharStyle::Bold)); });
+    connect(tbSourcesItalic, &QAction::triggered, this, [this] { StyleClick(int(TCharStyle::Italic)); });
+    connect(tbSourcesUnderline, &QAction::triggered, this, [this] { StyleClick(int(TCharStyle::Underline)); });
+
+    // The popup menu and the keys of the five fields.
+    const QList<QWidget*> Fields{seSrcCode, txtSrcDesc, txtSrcNeeded, seSrcSample, txtSrcMisc};
+    for (QWidget* W : Fields) {
+        W->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(W, &QWidget::customContextMenuRequested, this, [this, W](const QPoint& Pos) {
+            W->setFocus();
+            PopupMenu(W, W->mapToGlobal(Pos));
+        });
+        auto AddKey = [this, W](const QKeySequence& Keys, std::function<void()> Run) {
+            auto* A = new QAction(W);
+            A->setShortcut(Keys);
+            A->setShortcutContext(Qt::WidgetShortcut);
+            W->addAction(A);
+            connect(A, &QAction::triggered, this, Run);
+        };
+        AddKey(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { Find(); });
+        AddKey(QKeySequence(Qt::Key_F3), [this] { FindNext(); });
+        AddKey(QKeySequence(Qt::CTRL | Qt::Key_E), [this, W] {
+            m_PopupTarget = W;
+            ExecuteSelection();
+        });
+        AddKey(QKeySequence(Qt::CTRL | Qt::Key_Delete), [W] {
+            QTextCursor C = EditorCursor(W);
+            C.removeSelectedText();
+            SetEditorCursor(W, C);
+        });
+    }
+    connect(pmnuSrcUndo, &QAction::triggered, this, [this] {
+        if (auto* P = qobject_cast<QPlainTextEdit*>(m_PopupTarget))
+            P->undo();
+        else if (auto* T = qobject_cast<QTextEdit*>(m_PopupTarget))
+            T->undo();
+    });
+    connect(pmnuSrcCut, &QAction::triggered, this, [this] {
+        if (auto* P = qobject_cast<QPlainTextEdit*>(m_PopupTarget))
+            P->cut();
+        else if (auto* T = qobject_cast<QTextEdit*>(m_PopupTarget))
+            T->cut();
+    });
+    connect(pmnuSrcCopy, &QAction::triggered, this, [this] {
+        if (auto* P = qobject_cast<QPlainTextEdit*>(m_PopupTarget))
+            P->copy();
+        else if (auto* T = qobject_cast<QTextEdit*>(m_PopupTarget))
+            T->copy();
+    });
+    connect(pmnuSrcPaste, &QAction::triggered, this, [this] {
+        if (auto* P = qobject_cast<QPlainTextEdit*>(m_PopupTarget))
+            P->paste();
+        else if (auto* T = qobject_cast<QTextEdit*>(m_PopupTarget))
+            T->paste();
+    });
+    connect(pmnuSrcDelete, &QAction::triggered, this, [this] {
+        QTextCursor C = EditorCursor(m_PopupTarget);
+        C.removeSelectedText();
+        SetEditorCursor(m_PopupTarget, C);
+    });
+    connect(pmnuSrcSelectAll, &QAction::triggered, this, [this] {
+        if (auto* P = qobject_cast<QPlainTextEdit*>(m_PopupTarget))
+            P->selectAll();
+        else if (auto* T = qobject_cast<QTextEdit*>(m_PopupTarget))
+            T->selectAll();
+    });
+    connect(pmnuSrcExecute, &QAction::triggered, this, &TSnippetsPage::ExecuteSelection);
+
+    connect(SrcFiles, &TFilesPane::FilesListLoaded, this, [this] {
+        UpdatePageImages(true);
+        LayoutMiscPage();
+    });
+}
+
+void TSnippetsPage::ApplyLanguage()
+{
+    struct TText {
+        QWidget* Tab;
+        const char* Key;
+        const char* Default;
+    };
+    const TText Tabs[] = {
+        {tabCode, "Main|tabCode", "Quellcode"},          {tabDesc, "Main|tabDesc", "Beschreibung"},
+        {tabNeeded, "Main|tabNeeded", "Voraussetzungen"}, {tabSample, "Main|tabSample", "Beispiel"},
+        {tabMisc, "Main|tabMisc", "Sonstiges"},
+    };
+    for (const TText& T : Tabs)
+        pcSources->setTabText(pcSources->indexOf(T.Tab), Lang(T.Key, T.Default));
+    if (auto* L = findChild<QLabel*>(QStringLiteral("lblSrcAuthor")))
+        L->setText(Lang("Main|lblSrcAuthor", "Autor:"));
+    struct TActionText {
+        QAction* Action;
+        const char* Key;
+        const char* Default;
+    };
+    const TActionText Actions[] = {
+        {tbSourcesCopy, "Main|tbSourcesCopy", "Kopieren"},
+        {tbSourcesPaste, "Main|tbSourcesPaste", "Einfügen"},
+        {tbSourcesCopyToRTF, "Main|tbSourcesCopyToRTF", "Als RTF kopieren"},
+        {tbSourcesCopyToHtmlDoc, "Main|tbSourcesCopyToHtmlDoc", "Als HTML-Dokument kopieren"},
+        {tbSourcesCopyToHtmlFrag, "Main|tbSourcesCopyToHtmlFrag", "Als HTML-Fragment kopieren"},
+        {tbSourcesSaveToHtmlFile, "Main|tbSourcesSaveToHtmlFile", "Als HTML-Datei speichern..."},
+        {tbSourcesLoadFromFile, "Main|tbSourcesLoadFromFile", "Laden aus Datei..."},
+        {tbSourcesPasteFromFile, "Main|tbSourcesPasteFromFile", "Einfügen aus Datei..."},
+        {tbSourcesSaveToFile, "Main|tbSourcesSaveToFile", "Speichern in Datei..."},
+        {tbSourcesSearch, "Main|tbSourcesSearch", "Suchen..."},
+        {tbSourcesSearchNext, "Main|tbSourcesSearchNext", "Weitersuchen"},
+        {tbSourcesWordWrap, "Main|tbSourcesWordWrap", "Zeilenumbruch"},
+        {tbSourcesPlain, "Main|tbSourcesPlain", "Formatierung entfernen"},
+        {tbSourcesFont, "Main|tbSourcesFont", "Schriftart..."},
+        {tbSourcesBold, "Main|tbSourcesBold", "Fett"},
+        {tbSourcesItalic, "Main|tbSourcesItalic", "Kursiv"},
+        {tbSourcesUnderline, "Main|tbSourcesUnderline", "Unterstrichen"},
+        {pmnuSrcUndo, "Main|pmnuSrcUndo", "&Rückgängig"},
+        {pmnuSrcCut, "Main|pmnuSrcCut", "&Ausschneiden"},
+        {pmnuSrcCopy, "Main|pmnuSrcCopy", "&Kopieren"},
+        {pmnuSrcPaste, "Main|pmnuSrcPaste", "&Einfügen"},
+        {pmnuSrcDelete, "Main|pmnuSrcDelete", "&Löschen"},
+        {pmnuSrcSelectAll, "Main|pmnuSrcSelectAll", "Alles &markieren"},
+        {pmnuSrcExecute, "Main|pmnuSrcExecute", "Auswahl a&usführen"},
+    };
+    for (const TActionText& A : Actions) {
+        A.Action->setText(Lang(A.Key, A.Default));
+        A.Action->setToolTip(A.Action->text().remove(QLatin1Char('&')));
+    }
+    SrcFiles->ApplyLanguageTexts();
+    // The none entry follows the language.
+    const int None = cbSrcCodeSyn->findData(QStringLiteral("none"));
+    if (None >= 0)
+        cbSrcCodeSyn->setItemText(None, NoneText());
+}
+
+void TSnippetsPage::ApplySettings()
+{
+    const QFont Font = FontSettingsToQFont(Settings.SrcFont);
+    for (QWidget* W : {static_cast<QWidget*>(seSrcCode), static_cast<QWidget*>(seSrcSample)})
+        W->setFont(Font);
+    for (TNotesEdit* E : {txtSrcDesc, txtSrcNeeded, txtSrcMisc})
+        E->document()->setDefaultFont(Font);
+    tbSourcesWordWrap->setChecked(Settings.SrcWordWrap);
+    WordWrapClick();
+}
+
+void TSnippetsPage::FillSyntaxList()
+{
+    const QString Selected = cbSrcCodeSyn->currentText();
+    const QSignalBlocker Block(cbSrcCodeSyn);
+    cbSrcCodeSyn->clear();
+    const QString None = NoneText();
+    for (const QString& Name : SyntaxChoiceList(None, Settings.ProgramDir)) {
+        cbSrcCodeSyn->addItem(Name);
+        if (Name == None)
+            cbSrcCodeSyn->setItemData(cbSrcCodeSyn->count() - 1, QStringLiteral("none"));
+    }
+    const int Index = cbSrcCodeSyn->findText(Selected, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    cbSrcCodeSyn->setCurrentIndex(Index >= 0 ? Index : cbSrcCodeSyn->findData(QStringLiteral("none")));
+}
+
+void TSnippetsPage::FillAuthorList(TSQLiteDatabase* MainDb)
+{
+    const bool Loading = m_Loading;
+    m_Loading = true;
+    const QString Text = cmbSrcAuthor->currentText();
+    const QSignalBlocker Block(cmbSrcAuthor);
+    QStringList Items;
+    if (Settings.SrcShowNames == 0 || Settings.SrcShowNames == 2)
+        Items = Settings.AuthorList;
+    if (Settings.SrcShowNames == 2)
+        Items << QString();
+    if ((Settings.SrcShowNames == 1 || Settings.SrcShowNames == 2) && MainDb) {
+        try {
+            const auto T = MainDb->GetTable(
+                QStringLiteral("SELECT name,firstname,midname,alias FROM persons ORDER BY firstname,midname,name,alias;"));
+            for (; !T->Eof(); T->Next())
+                Items << PersonDisplayName(T->FieldAsString(0), T->FieldAsString(1), T->FieldAsString(2),
+                                           T->FieldAsString(3), Settings.NameFormat)
+                             .trimmed();
+        } catch (const ESQLiteException&) {
+        }
+    }
+    if (!Settings.ListSortByUsage)
+        std::stable_sort(Items.begin(), Items.end(),
+                         [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+    cmbSrcAuthor->clear();
+    cmbSrcAuthor->addItems(Items);
+    cmbSrcAuthor->setEditText(Text);
+    m_Loading = Loading;
+}
+
+// ---- the snippet ---------------------------------------------------------------
+
+void TSnippetsPage::SetModified()
+{
+    if (!m_Loading)
+        CurrentSnippet.Modified = true;
+}
+
+void TSnippetsPage::ClearPages()
+{
+    m_Loading = true;
+    seSrcCode->clear();
+    seSrcSample->clear();
+    for (TNotesEdit* E : {txtSrcDesc, txtSrcNeeded, txtSrcMisc})
+        SetPlainTextWithFont(*E->document(), QString(), TNotesPage::NotesCharFormat());
+    cmbSrcAuthor->setEditText(QString());
+    SrcFiles->SetOwner(-1, false);
+    SrcFiles->List()->clear();
+    m_KeptSyntax.clear();
+    m_LoadedSource.clear();
+    m_LoadedSample.clear();
+    m_Loading = false;
+    pcSources->setEnabled(false);
+    UpdatePageImages(false);
+}
+
+void TSnippetsPage::SetRichField(TNotesEdit* Edit, const QString& Value)
+{
+    if (IsRichText(Value)) {
+        RtfToDocument(Value, *Edit->document());
+    } else {
+        SetPlainTextWithFont(*Edit->document(), ToEditor(Value), TNotesPage::NotesCharFormat());
+    }
+}
+
+void TSnippetsPage::LoadSnippet(qint64 Id)
+{
+    TWaitCursor Cursor;
+    const std::optional<TSnippetRow> Row = SnippetsDatabase ? ReadSnippet(*SnippetsDatabase, Id) : std::nullopt;
+    m_Loading = true;
+    if (Row) {
+        pcSources->setEnabled(true);
+        const int Index = cbSrcCodeSyn->findText(Row->Syntax, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (Index >= 0) {
+            cbSrcCodeSyn->setCurrentIndex(Index);
+            m_KeptSyntax.clear();
+        } else {
+            // Shown as no highlighter; written back unchanged.
+            cbSrcCodeSyn->setCurrentIndex(cbSrcCodeSyn->findData(QStringLiteral("none")));
+            m_KeptSyntax = Row->Syntax;
+        }
+        cmbSrcAuthor->setEditText(Row->Author);
+        m_LoadedSource = Row->SourceCode;
+        m_LoadedSample = Row->Sample;
+        seSrcCode->setPlainText(ToEditor(Row->SourceCode));
+        seSrcSample->setPlainText(ToEditor(Row->Sample));
+        SetRichField(txtSrcDesc, Row->Description);
+        SetRichField(txtSrcNeeded, Row->Required);
+        SetRichField(txtSrcMisc, Row->Misc);
+        CurrentSnippet.Id = Row->Id;
+        CurrentSnippet.Name = Row->Name;
+        SrcFiles->SetOwner(Row->Id, true);
+        SrcFiles->LoadFilesList();
+        cbSrcCodeSynChange();
+    } else {
+        // The row is gone: nothing to edit.
+        m_Loading = false;
+        ClearPages();
+        CurrentSnippet.Id = -1;
+        CurrentSnippet.Name.clear();
+        m_Loading = true;
+    }
+    m_Loading = false;
+    UpdatePageImages(true);
+    LayoutMiscPage();
+    CurrentSnippet.Modified = false;
+    if (InfoPanelChanged)
+        InfoPanelChanged();
+    UpdateSnippetActions();
+    if (SnippetLoaded)
+        SnippetLoaded();
+}
+
+QString TSnippetsPage::SyntaxToStore() const
+{
+    return m_KeptSyntax.isEmpty() ? cbSrcCodeSyn->currentText() : m_KeptSyntax;
+}
+
+TSnippetRow TSnippetsPage::PageValues() const
+{
+    TSnippetRow Row;
+    Row.Id = CurrentSnippet.Id;
+    Row.Name = CurrentSnippet.Name;
+    Row.Syntax = SyntaxToStore();
+    Row.Author = cmbSrcAuthor->currentText();
+    // An unedited text goes back exactly as it was loaded.
+    auto Plain = [](const QString& Shown, const QString& Loaded) {
+        return Shown == ToEditor(Loaded) ? Loaded : FromEditor(Shown);
+    };
+    Row.SourceCode = Plain(seSrcCode->toPlainText(), m_LoadedSource);
+    Row.Description = DocumentToRtf(*txtSrcDesc->document());
+    Row.Required = DocumentToRtf(*txtSrcNeeded->document());
+    Row.Sample = Plain(seSrcSample->toPlainText(), m_LoadedSample);
+    Row.Misc = DocumentToRtf(*txtSrcMisc->document());
+    return Row;
+}
+
+void TSnippetsPage::ShowWriteError()
+{
+    Prompts().MessageBox(window(), Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
+                         Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"), TMsgIcon::Error,
+                         TMsgButtons::Ok);
+}
+
+bool TSnippetsPage::SaveSnippet()
+{
+    if (CurrentSnippet.Id < 0)
+        return true;
+    TWaitCursor Cursor;
+    {
+        const bool Loading = m_Loading;
+        m_Loading = true;
+        RememberComboText(cmbSrcAuthor, Settings.AuthorList);
+        m_Loading = Loading;
+    }
+    const TSnippetRow Row = PageValues();
+    const TSnippetWrite Result = SnippetsDatabase ? WriteSnippet(*SnippetsDatabase, Row) : TSnippetWrite::Failed;
+    if (Result != TSnippetWrite::Written) {
+        // Nothing was stored (the row is gone or the write failed): the
+        // edits stay marked as modified.
+        ShowWriteError();
+        return false;
+    }
+    CurrentSnippet.Modified = false;
+    if (!SetFolderRecentSyntax(*SnippetsDatabase, Row.Id, Row.Syntax)) {
+        ShowWriteError();
+        return false;
+    }
+    return true;
+}
+
+bool TSnippetsPage::SaveSnippetIfModified()
+{
+    if (CurrentSnippet.Modified)
+        SaveSnippet();
+    return true;
+}
+
+bool TSnippetsPage::SetPageValue(const QString& Column, const QString& Value)
+{
+    const QString C = Column.toLower();
+    if (C == QLatin1String("syntax")) {
+        const int Index = cbSrcCodeSyn->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (Index >= 0) {
+            cbSrcCodeSyn->setCurrentIndex(Index);
+            m_KeptSyntax.clear();
+        } else {
+            cbSrcCodeSyn->setCurrentIndex(cbSrcCodeSyn->findData(QStringLiteral("none")));
+            m_KeptSyntax = Value;
+        }
+        cbSrcCodeSynChange();
+    } else if (C == QLatin1String("author")) {
+        cmbSrcAuthor->setEditText(Value);
+    } else if (C == QLatin1String("sourcecode")) {
+        seSrcCode->setPlainText(ToEditor(Value));
+    } else if (C == QLatin1String("sample")) {
+        seSrcSample->setPlainText(ToEditor(Value));
+    } else if (C == QLatin1String("description")) {
+        SetRichField(txtSrcDesc, Value);
+    } else if (C == QLatin1String("required")) {
+        SetRichField(txtSrcNeeded, Value);
+    } else if (C == QLatin1String("misc")) {
+        SetRichField(txtSrcMisc, Value);
+    } else {
+        return false;
+    }
+    CurrentSnippet.Modified = true;
+    return true;
+}
+
+// ---- highlighter and pages ---------------------------------------------------------
+
+void TSnippetsPage::cbSrcCodeSynChange()
+{
+    const QString Name = cbSrcCodeSyn->currentText();
+    m_Rules = RulesForSyntax(Name, Settings.ProgramDir, [this](const QString& File, const QString& Reason) {
+        Prompts().MessageBox(window(),
+                             GetLangText(QStringLiteral("Main|MsgHighlighterErrText"),
+                                         QStringLiteral("Die Regeldatei \"%s1%\" konnte nicht gelesen werden: %s2%"),
+                                         {File, Reason}),
+                             Lang("Main|MsgHighlighterErrTitle", "Syntaxhervorhebung"), TMsgIcon::Warning,
+                             TMsgButtons::Ok);
+    });
+    const bool Loading = m_Loading;
+    m_Loading = true;
+    for (TCodeEdit* E : {seSrcCode, seSrcSample}) {
+        E->Highlighter()->SetRules(m_Rules);
+        E->SetExtraLineSpacing(m_Rules ? 0 : 1);
+    }
+    m_Loading = Loading;
+    SetModified();
+}
+
+QWidget* TSnippetsPage::ActiveField() const
+{
+    QWidget* Page = pcSources->currentWidget();
+    if (Page == tabCode) return seSrcCode;
+    if (Page == tabDesc) return txtSrcDesc;
+    if (Page == tabNeeded) return txtSrcNeeded;
+    if (Page == tabSample) return seSrcSample;
+    if (Page == tabMisc) return txtSrcMisc;
+    return nullptr;
+}
+
+TCodeEdit* TSnippetsPage::ActiveCodeEditor() const
+{
+    return qobject_cast<TCodeEdit*>(ActiveField());
+}
+
+TNotesEdit* TSnippetsPage::ActiveRichField() const
+{
+    return qobject_cast<TNotesEdit*>(ActiveField());
+}
+
+QWidget* TSnippetsPage::FocusedEditor() const
+{
+    QWidget* W = QApplication::focusWidget();
+    for (QWidget* F : {static_cast<QWidget*>(seSrcCode), static_cast<QWidget*>(seSrcSample),
+                       static_cast<QWidget*>(txtSrcDesc), static_cast<QWidget*>(txtSrcNeeded),
+                       static_cast<QWidget*>(txtSrcMisc)})
+        if (W == F || (W && F->isAncestorOf(W)))
+            return F;
+    return ActiveField();
+}
+
+QString TSnippetsPage::ActiveFieldText() const
+{
+    return EditorText(ActiveField());
+}
+
+void TSnippetsPage::pcSourcesChange()
+{
+    UpdateSnippetActions();
+    if (pcSources->currentWidget() == tabMisc)
+        LayoutMiscPage();
+}
+
+void TSnippetsPage::UpdateSnippetActions()
+{
+    QWidget* Page = pcSources->currentWidget();
+    const bool Code = Page == tabCode || Page == tabSample;
+    const bool Rich = Page == tabDesc || Page == tabNeeded || Page == tabMisc;
+    for (QAction* A : {tbSourcesCopyToRTF, tbSourcesCopyToHtmlDoc, tbSourcesCopyToHtmlFrag, tbSourcesSaveToHtmlFile})
+        A->setEnabled(Code);
+    for (QAction* A : {tbSourcesPlain, tbSourcesFont, tbSourcesBold, tbSourcesItalic, tbSourcesUnderline})
+        A->setEnabled(Rich);
+}
+
+void TSnippetsPage::UpdatePageImages(bool WithFiles)
+{
+    auto Image = [](bool Filled) { return MainImage(Filled ? ImgPageFilled : ImgPageEmpty); };
+    pcSources->setTabIcon(pcSources->indexOf(tabDesc), Image(!txtSrcDesc->document()->isEmpty()));
+    pcSources->setTabIcon(pcSources->indexOf(tabNeeded), Image(!txtSrcNeeded->document()->isEmpty()));
+    pcSources->setTabIcon(pcSources->indexOf(tabSample), Image(!seSrcSample->document()->isEmpty()));
+    bool Misc = !cmbSrcAuthor->currentText().isEmpty() || !txtSrcMisc->document()->isEmpty();
+    if (WithFiles)
+        Misc = Misc || SrcFiles->List()->topLevelItemCount() > 0;
+    pcSources->setTabIcon(pcSources->indexOf(tabMisc), Image(Misc));
+}
+
+void TSnippetsPage::LayoutMiscPage()
+{
+    const int Rows = SrcFiles->List()->topLevelItemCount();
+    const int Height = Rows < 3 ? 150 : std::max(150, tabMisc->height() / 3);
+    SrcFiles->setFixedHeight(Height);
+}
+
+// ---- commands ----------------------------------------------------------------------
+
+void TSnippetsPage::ExecuteSelection()
+{
+    QWidget* W = m_PopupTarget ? m_PopupTarget : FocusedEditor();
+    QString Text = EditorCursor(W).selectedText().trimmed();
+    Text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+    if (Text.isEmpty())
+        return;
+    if (Text.startsWith(QLatin1Char('<')))
+        Text.remove(0, 1);
+    if (Text.endsWith(QLatin1Char('>')))
+        Text.chop(1);
+    if (!Text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) && Text.contains(QLatin1Char('@')))
+        Text.prepend(QLatin1String("mailto:"));
+    Text = ExpandPathMacros(Text, true);
+    // Addresses and existing documents only: a selection never starts a
+    // program.
+    bool Ok = false;
+    if (Text.contains(QLatin1String("://")) || Text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        Ok = Shell().OpenUrl(Text);
+    else if (QFileInfo::exists(Text))
+        Ok = Shell().OpenDocument(Text);
+    if (!Ok)
+        Prompts().MessageBox(window(), Lang("Main|MsgNoSelExecText", "Die Auswahl konnte nicht ausgeführt werden."),
+                             Lang("Main|MsgNoSelExecTitle", "Auswahl ausführen"), TMsgIcon::None, TMsgButtons::Ok);
+}
+
+void TSnippetsPage::CopyAsRtf()
+{
+    TCodeEdit* E = ActiveCodeEditor();
+    if (!E)
+        return;
+    auto* Data = new QMimeData;
+    Data->setData(TNotesEdit::RtfMimeType(), ExportRtf(E->toPlainText(), m_Rules.get(), E->font()).toLatin1());
+    QApplication::clipboard()->setMimeData(Data);
+}
+
+void TSnippetsPage::CopyAsHtml(bool Fragment)
+{
+    TCodeEdit* E = ActiveCodeEditor();
+    if (!E)
+        return;
+    QApplication::clipboard()->setText(ExportHtml(E->toPlainText(), m_Rules.get(), E->font(), Fragment, CurrentSnippet.Name));
+}
+
+void TSnippetsPage::SaveAsHtmlFile()
+{
+    TCodeEdit* E = ActiveCodeEditor();
+    if (!E)
+        return;
+    QString File = Prompts().SaveFileName(
+        window(), Lang("Main|DlgHtmlToFileTitle", "Als HTML-Datei speichern"), QString(),
+        DialogFilter(Lang("General|DlgFilterHtmlFiles", "HTML-Dateien") + QStringLiteral("|*.html;*.htm;*.php;*.shtm;*.shtml;*.asp|")
+                     + Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")));
+    if (File.isEmpty())
+        return;
+    if (QFileInfo(File).suffix().isEmpty())
+        File += QStringLiteral(".html");
+    const QString Html = ExportHtml(E->toPlainText(), m_Rules.get(), E->font(), false, CurrentSnippet.Name);
+    if (!SaveFileAtomically(File, Html.toUtf8()))
+        ShowWriteError();
+}
+
+void TSnippetsPage::LoadFromFile()
+{
+    QWidget* W = ActiveField();
+    if (!W)
+        return;
+    const QString File = Prompts().OpenFileName(window(), Lang("Main|DlgLoadFromFileTitle", "Laden aus Datei"), QString(),
+                                                DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )")
+                                                             + QStringLiteral("|*.*")));
+    if (File.isEmpty() || !QFileInfo(File).isFile())
+        return;
+    const QString Text = ToEditor(ReadFileText(File));
+    QTextCursor C = EditorCursor(W);
+    C.select(QTextCursor::Document);
+    if (qobject_cast<TNotesEdit*>(W))
+        C.insertText(Text, TNotesPage::NotesCharFormat());
+    else
+        C.insertText(Text);
+    SetEditorCursor(W, C);
+}
+
+void TSnippetsPage::PasteFromFile()
+{
+    QWidget* W = ActiveField();
+    if (!W)
+        return;
+    const QString File = Prompts().OpenFileName(window(), Lang("Main|DlgPasteFromFileTitle", "Einfügen aus Datei"), QString(),
+                                                DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )")
+                                                             + QStringLiteral("|*.*")));
+    if (File.isEmpty() || !QFileInfo(File).isFile())
+        return;
+    QTextCursor C = EditorCursor(W);
+    C.insertText(ToEditor(ReadFileText(File)));
+    SetEditorCursor(W, C);
+}
+
+void TSnippetsPage::SaveToFile()
+{
+    QWidget* W = ActiveField();
+    if (!W)
+        return;
+    QString File = Prompts().SaveFileName(
+        window(), Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"), QString(),
+        DialogFilter(Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)") + QStringLiteral("|*.txt|")
+                     + Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")));
+    if (File.isEmpty())
+        return;
+    if (QFileInfo(File).suffix().isEmpty())
+        File += QStringLiteral(".txt");
+    QByteArray Data;
+    if (auto* Rich = qobject_cast<TNotesEdit*>(W))
+        Data = DocumentToRtf(*Rich->document()).toUtf8();
+    else
+        Data = EditorText(W).toUtf8();
+    if (!SaveFileAtomically(File, Data))
+        ShowWriteError();
+}
+
+void TSnippetsPage::Find()
+{
+    if (ActiveFieldText().isEmpty())
+        return;
+    if (AskListSearchText(window()))
+        FindNext();
+}
+
+void TSnippetsPage::FindNext()
+{
+    if (ListSearchText.isEmpty()) {
+        Find();
+        return;
+    }
+    QWidget* W = ActiveField();
+    if (auto* P = qobject_cast<QPlainTextEdit*>(W))
+        SelectNextMatch(P);
+    else if (auto* T = qobject_cast<QTextEdit*>(W))
+        SelectNextMatch(T);
+}
+
+void TSnippetsPage::WordWrapClick()
+{
+    const bool On = tbSourcesWordWrap->isChecked();
+    Settings.SrcWordWrap = On;
+    seSrcCode->SetWordWrap(On);
+    seSrcSample->SetWordWrap(On);
+    for (TNotesEdit* E : {txtSrcDesc, txtSrcNeeded, txtSrcMisc}) {
+        E->setLineWrapMode(On ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+        E->setHorizontalScrollBarPolicy(On ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    }
+}
+
+void TSnippetsPage::PlainTextClick()
+{
+    TNotesEdit* E = ActiveRichField();
+    if (!E)
+        return;
+    if (Prompts().MessageBox(window(), Lang("Main|MsgNotePlainText", "Möchten Sie die Formatierung entfernen?"),
+                             Lang("Main|MsgNotePlainTitle", "Formatierung entfernen"), TMsgIcon::Question,
+                             TMsgButtons::YesNo)
+        != TMsgResult::Yes)
+        return;
+    const QTextCursor Old = E->textCursor();
+    RemoveFormatting(*E->document(), TNotesPage::NotesCharFormat());
+    QTextCursor C(E->document());
+    C.setPosition(std::min(Old.anchor(), E->document()->characterCount() - 1));
+    C.setPosition(std::min(Old.position(), E->document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    E->setTextCursor(C);
+}
+
+void TSnippetsPage::FontClick()
+{
+    TNotesEdit* E = ActiveRichField();
+    if (!E)
+        return;
+    QFont Font = E->textCursor().charFormat().font();
+    if (!Prompts().ChooseFont(window(), Font))
+        return;
+    QTextCharFormat F;
+    F.setFont(Font);
+    QTextCursor C = E->textCursor();
+    C.mergeCharFormat(F);
+    E->setTextCursor(C);
+}
+
+void TSnippetsPage::StyleClick(int Style)
+{
+    TNotesEdit* E = ActiveRichField();
+    if (!E)
+        return;
+    const QTextCursor C = E->textCursor();
+    const int Start = std::min(C.anchor(), C.position());
+    const int Length = std::abs(C.position() - C.anchor());
+    ToggleCharStyle(*E->document(), Start, Length, TCharStyle(Style));
+    E->setTextCursor(C);
+}
+
+void TSnippetsPage::UpdatePopupActions(QWidget* Editor)
+{
+    const QTextCursor C = EditorCursor(Editor);
+    bool CanUndo = false;
+    if (auto* P = qobject_cast<QPlainTextEdit*>(Editor))
+        CanUndo = P->document()->isUndoAvailable();
+    else if (auto* T = qobject_cast<QTextEdit*>(Editor))
+        CanUndo = T->document()->isUndoAvailable();
+    const QMimeData* Clip = QApplication::clipboard()->mimeData();
+    pmnuSrcUndo->setEnabled(CanUndo);
+    pmnuSrcCut->setEnabled(C.hasSelection());
+    pmnuSrcCopy->setEnabled(Editor && Editor->isEnabled());
+    pmnuSrcPaste->setEnabled(Clip && (Clip->hasText() || Clip->hasFormat(TNotesEdit::RtfMimeType())));
+    pmnuSrcDelete->setEnabled(C.hasSelection());
+    pmnuSrcExecute->setEnabled(C.hasSelection());
+    pmnuSrcSelectAll->setEnabled(!EditorText(Editor).isEmpty());
+}
+
+void TSnippetsPage::PopupMenu(QWidget* Editor, const QPoint& GlobalPos)
+{
+    m_PopupTarget = Editor;
+    UpdatePopupActions(Editor);
+    pmnuSrc->exec(GlobalPos);
+}
