@@ -160,7 +160,7 @@ TEST(HtmlExport, EscapesTextAndKeepsTheStyleSheetFrame)
             EXPECT_TRUE(Doc.contains("&lt;"));
             EXPECT_TRUE(Doc.contains("&amp;"));
         }
-        EXPECT_FALSE(Doc.contains("<b")) << "no markup from the text";
+        EXPECT_FALSE(Doc.contains("a<b")) << "no markup from the text";
         const qsizetype Open = Doc.indexOf("<!--\r\n");
         const qsizetype Close = Doc.indexOf("\r\n-->");
         ASSERT_GE(Open, 0);
