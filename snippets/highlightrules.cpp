@@ -189,7 +189,7 @@ private:
 
 bool MatchesAt(const QString& Line, int Pos, const QString& Text, Qt::CaseSensitivity Cs)
 {
-    return QStringView(Line).mid(Pos, Text.size()).compare(Text, Cs) == 0 && Pos + Text.size() <= Line.size();
+    return Pos + Text.size() <= Line.size() && QStringView(Line).mid(Pos, Text.size()).compare(Text, Cs) == 0;
 }
 
 // The end (exclusive) of an open range from Pos on; -1 when the line ends
@@ -263,6 +263,14 @@ int HighlightLine(const THlRules& Rules, const QString& Line, int StateIn, std::
         Pos = End;
     }
 
+    struct TNextMatch {
+        int Start = -1;
+        int Length = 0;
+    };
+    std::vector<TNextMatch> NextMatches(Rules.Regexes.size());
+    // The regex rules see the line only up to the scan limit.
+    const QString Subject = Line.size() > Limit ? Line.left(Limit) : Line;
+
     bool OnlyBlanksBefore = true;
     for (int i = 0; i < Pos; ++i)
         OnlyBlanksBefore = OnlyBlanksBefore && Line.at(i).isSpace();
@@ -294,18 +302,23 @@ int HighlightLine(const THlRules& Rules, const QString& Line, int StateIn, std::
         if (Done)
             continue;
 
-        // Regex rules, anchored here; an empty match moves one character on.
-        for (const THlRegexRule& Rule : Rules.Regexes) {
-            const QRegularExpressionMatch M =
-                Rule.Pattern.match(Line, Pos, QRegularExpression::NormalMatch,
-                                   QRegularExpression::AnchorAtOffsetMatchOption);
-            if (!M.hasMatch())
+        // Regex rules: each one searches forward once and keeps where its
+        // next match starts, so a line costs one search per match and rule
+        // (a pattern that backtracks badly is bounded by the regex engine's
+        // own match limit per search). An empty match moves one character on.
+        for (size_t r = 0; r < Rules.Regexes.size() && !Done; ++r) {
+            TNextMatch& Next = NextMatches[r];
+            if (Next.Start < Pos) {
+                const QRegularExpressionMatch M = Rules.Regexes[r].Pattern.match(Subject, Pos);
+                Next.Start = M.hasMatch() ? int(M.capturedStart()) : Limit;
+                Next.Length = M.hasMatch() ? int(M.capturedLength()) : 0;
+            }
+            if (Next.Start != Pos)
                 continue;
-            const int Length = std::max<int>(1, int(M.capturedLength()));
-            AddSpan(Spans, Pos, std::min(Length, Limit - Pos), Rule.Style);
+            const int Length = std::max(1, Next.Length);
+            AddSpan(Spans, Pos, std::min(Length, Limit - Pos), Rules.Regexes[r].Style);
             Pos += Length;
             Done = true;
-            break;
         }
         if (Done)
             continue;

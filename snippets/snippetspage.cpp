@@ -293,24 +293,8 @@ void TSnippetsPage::ConnectControls()
             W->setFocus();
             PopupMenu(W, W->mapToGlobal(Pos));
         });
-        auto AddKey = [this, W](const QKeySequence& Keys, std::function<void()> Run) {
-            auto* A = new QAction(W);
-            A->setShortcut(Keys);
-            A->setShortcutContext(Qt::WidgetShortcut);
-            W->addAction(A);
-            connect(A, &QAction::triggered, this, Run);
-        };
-        AddKey(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { Find(); });
-        AddKey(QKeySequence(Qt::Key_F3), [this] { FindNext(); });
-        AddKey(QKeySequence(Qt::CTRL | Qt::Key_E), [this, W] {
-            m_PopupTarget = W;
-            ExecuteSelection();
-        });
-        AddKey(QKeySequence(Qt::CTRL | Qt::Key_Delete), [W] {
-            QTextCursor C = EditorCursor(W);
-            C.removeSelectedText();
-            SetEditorCursor(W, C);
-        });
+        // Ctrl+F, F3, Ctrl+E and Ctrl+Del are the fields' own keys.
+        W->installEventFilter(this);
     }
     connect(pmnuSrcUndo, &QAction::triggered, this, [this] {
         if (auto* P = qobject_cast<QPlainTextEdit*>(m_PopupTarget))
@@ -353,6 +337,38 @@ void TSnippetsPage::ConnectControls()
         UpdatePageImages(true);
         LayoutMiscPage();
     });
+}
+
+bool TSnippetsPage::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(Watched, Event);
+    auto* Key = static_cast<QKeyEvent*>(Event);
+    const Qt::KeyboardModifiers Mods = Key->modifiers() & ~Qt::KeypadModifier;
+    QWidget* W = qobject_cast<QWidget*>(Watched);
+    std::function<void()> Run;
+    if (Mods == Qt::ControlModifier && Key->key() == Qt::Key_F)
+        Run = [this] { Find(); };
+    else if (Mods == Qt::NoModifier && Key->key() == Qt::Key_F3)
+        Run = [this] { FindNext(); };
+    else if (Mods == Qt::ControlModifier && Key->key() == Qt::Key_E)
+        Run = [this, W] {
+            m_PopupTarget = W;
+            ExecuteSelection();
+        };
+    else if (Mods == Qt::ControlModifier && Key->key() == Qt::Key_Delete)
+        Run = [W] {
+            QTextCursor C = EditorCursor(W);
+            C.removeSelectedText();
+            SetEditorCursor(W, C);
+        };
+    if (!Run)
+        return QWidget::eventFilter(Watched, Event);
+    // The key goes to the field, not to a shortcut of the window.
+    Event->accept();
+    if (Event->type() == QEvent::KeyPress)
+        Run();
+    return true;
 }
 
 void TSnippetsPage::ApplyLanguage()

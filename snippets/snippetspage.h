@@ -137,6 +137,9 @@ public:
     QAction* pmnuSrcSelectAll = nullptr;
     QAction* pmnuSrcExecute = nullptr;
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void BuildControls();
     void ConnectControls();
