@@ -65,30 +65,34 @@ QAction* AddItem(QMenu* Menu, const char* Name, const QKeySequence& Keys = {})
     return A;
 }
 
-QString EditorText(const QWidget* W)
+// Runs Op on W as the editor type it is (a code editor or a rich-text
+// field); nothing for any other widget.
+template <class TOp>
+void OnEditor(QWidget* W, TOp Op)
 {
-    if (auto* P = qobject_cast<const QPlainTextEdit*>(W))
-        return P->toPlainText();
-    if (auto* T = qobject_cast<const QTextEdit*>(W))
-        return T->toPlainText();
-    return QString();
+    if (auto* P = qobject_cast<QPlainTextEdit*>(W))
+        Op(P);
+    else if (auto* T = qobject_cast<QTextEdit*>(W))
+        Op(T);
 }
 
-QTextCursor EditorCursor(const QWidget* W)
+QString EditorText(QWidget* W)
 {
-    if (auto* P = qobject_cast<const QPlainTextEdit*>(W))
-        return P->textCursor();
-    if (auto* T = qobject_cast<const QTextEdit*>(W))
-        return T->textCursor();
-    return QTextCursor();
+    QString Text;
+    OnEditor(W, [&](auto* E) { Text = E->toPlainText(); });
+    return Text;
+}
+
+QTextCursor EditorCursor(QWidget* W)
+{
+    QTextCursor C;
+    OnEditor(W, [&](auto* E) { C = E->textCursor(); });
+    return C;
 }
 
 void SetEditorCursor(QWidget* W, const QTextCursor& C)
 {
-    if (auto* P = qobject_cast<QPlainTextEdit*>(W))
-        P->setTextCursor(C);
-    else if (auto* T = qobject_cast<QTextEdit*>(W))
-        T->setTextCursor(C);
+    OnEditor(W, [&](auto* E) { E->setTextCursor(C); });
 }
 
 // Widgets use LF; the stored texts keep what they had. A text read back
@@ -253,22 +257,8 @@ void TSnippetsPage::ConnectControls()
     });
     connect(pcSources, &QTabWidget::currentChanged, this, [this] { pcSourcesChange(); });
 
-    connect(tbSourcesCopy, &QAction::triggered, this, [this] {
-        if (auto* W = FocusedEditor()) {
-            if (auto* P = qobject_cast<QPlainTextEdit*>(W))
-                P->copy();
-            else if (auto* T = qobject_cast<QTextEdit*>(W))
-                T->copy();
-        }
-    });
-    connect(tbSourcesPaste, &QAction::triggered, this, [this] {
-        if (auto* W = FocusedEditor()) {
-            if (auto* P = qobject_cast<QPlainTextEdit*>(W))
-                P->paste();
-            else if (auto* T = qobject_cast<QTextEdit*>(W))
-                T->paste();
-        }
-    });
+    connect(tbSourcesCopy, &QAction::triggered, this, [this] { OnEditor(FocusedEditor(), [](auto* E) { E->copy(); }); });
+    connect(tbSourcesPaste, &QAction::triggered, this, [this] { OnEditor(FocusedEditor(), [](auto* E) { E->paste(); }); });
     connect(tbSourcesCopyToRTF, &QAction::triggered, this, &TSnippetsPage::CopyAsRtf);
     connect(tbSourcesCopyToHtmlDoc, &QAction::triggered, this, [this] { CopyAsHtml(false); });
     connect(tbSourcesCopyToHtmlFrag, &QAction::triggered, this, [this] { CopyAsHtml(true); });
@@ -296,41 +286,16 @@ void TSnippetsPage::ConnectControls()
         // Ctrl+F, F3, Ctrl+E and Ctrl+Del are the fields' own keys.
         W->installEventFilter(this);
     }
-    connect(pmnuSrcUndo, &QAction::triggered, this, [this] {
-        if (auto* P = qobject_cast<QPlainTextEdit*>(m_PopupTarget))
-            P->undo();
-        else if (auto* T = qobject_cast<QTextEdit*>(m_PopupTarget))
-            T->undo();
-    });
-    connect(pmnuSrcCut, &QAction::triggered, this, [this] {
-        if (auto* P = qobject_cast<QPlainTextEdit*>(m_PopupTarget))
-            P->cut();
-        else if (auto* T = qobject_cast<QTextEdit*>(m_PopupTarget))
-            T->cut();
-    });
-    connect(pmnuSrcCopy, &QAction::triggered, this, [this] {
-        if (auto* P = qobject_cast<QPlainTextEdit*>(m_PopupTarget))
-            P->copy();
-        else if (auto* T = qobject_cast<QTextEdit*>(m_PopupTarget))
-            T->copy();
-    });
-    connect(pmnuSrcPaste, &QAction::triggered, this, [this] {
-        if (auto* P = qobject_cast<QPlainTextEdit*>(m_PopupTarget))
-            P->paste();
-        else if (auto* T = qobject_cast<QTextEdit*>(m_PopupTarget))
-            T->paste();
-    });
+    connect(pmnuSrcUndo, &QAction::triggered, this, [this] { OnEditor(m_PopupTarget, [](auto* E) { E->undo(); }); });
+    connect(pmnuSrcCut, &QAction::triggered, this, [this] { OnEditor(m_PopupTarget, [](auto* E) { E->cut(); }); });
+    connect(pmnuSrcCopy, &QAction::triggered, this, [this] { OnEditor(m_PopupTarget, [](auto* E) { E->copy(); }); });
+    connect(pmnuSrcPaste, &QAction::triggered, this, [this] { OnEditor(m_PopupTarget, [](auto* E) { E->paste(); }); });
     connect(pmnuSrcDelete, &QAction::triggered, this, [this] {
         QTextCursor C = EditorCursor(m_PopupTarget);
         C.removeSelectedText();
         SetEditorCursor(m_PopupTarget, C);
     });
-    connect(pmnuSrcSelectAll, &QAction::triggered, this, [this] {
-        if (auto* P = qobject_cast<QPlainTextEdit*>(m_PopupTarget))
-            P->selectAll();
-        else if (auto* T = qobject_cast<QTextEdit*>(m_PopupTarget))
-            T->selectAll();
-    });
+    connect(pmnuSrcSelectAll, &QAction::triggered, this, [this] { OnEditor(m_PopupTarget, [](auto* E) { E->selectAll(); }); });
     connect(pmnuSrcExecute, &QAction::triggered, this, &TSnippetsPage::ExecuteSelection);
 
     connect(SrcFiles, &TFilesPane::FilesListLoaded, this, [this] {
@@ -898,11 +863,7 @@ void TSnippetsPage::FindNext()
         Find();
         return;
     }
-    QWidget* W = ActiveField();
-    if (auto* P = qobject_cast<QPlainTextEdit*>(W))
-        SelectNextMatch(P);
-    else if (auto* T = qobject_cast<QTextEdit*>(W))
-        SelectNextMatch(T);
+    OnEditor(ActiveField(), [](auto* E) { SelectNextMatch(E); });
 }
 
 void TSnippetsPage::WordWrapClick()
@@ -966,10 +927,7 @@ void TSnippetsPage::UpdatePopupActions(QWidget* Editor)
 {
     const QTextCursor C = EditorCursor(Editor);
     bool CanUndo = false;
-    if (auto* P = qobject_cast<QPlainTextEdit*>(Editor))
-        CanUndo = P->document()->isUndoAvailable();
-    else if (auto* T = qobject_cast<QTextEdit*>(Editor))
-        CanUndo = T->document()->isUndoAvailable();
+    OnEditor(Editor, [&](auto* E) { CanUndo = E->document()->isUndoAvailable(); });
     const QMimeData* Clip = QApplication::clipboard()->mimeData();
     pmnuSrcUndo->setEnabled(CanUndo);
     pmnuSrcCut->setEnabled(C.hasSelection());
