@@ -289,3 +289,25 @@ QString ExportHtml(const QString& Text, const THlRules* Rules, const QFont& Font
     Doc += QStringLiteral("</html>") + Crlf;
     return Doc;
 }
+
+QString SnippetCodeHtml(const QString& Text, const QString& SyntaxName, const QFont& Font)
+{
+    const QString Trimmed = Text.trimmed();
+    if (Trimmed.isEmpty())
+        return QString();
+    const THlRulesPtr Rules = HighlighterByName(SyntaxName);
+    return ExportHtml(Trimmed, Rules.get(), Font, true);
+}
+
+QString SnippetCss(const QString& SyntaxName, const QFont& Font)
+{
+    const THlRulesPtr Rules = HighlighterByName(SyntaxName);
+    const QString Doc = ExportHtml(QStringLiteral("Export := Halvorn;"), Rules.get(), Font, false);
+    const QString Open = QStringLiteral("<!--\r\n");
+    const qsizetype Start = Doc.indexOf(Open);
+    if (Start < 0)
+        return QString();
+    const qsizetype From = Start + Open.size();
+    const qsizetype End = Doc.indexOf(QStringLiteral("\r\n-->"), From);
+    return End < 0 ? QString() : Doc.mid(From, End - From);
+}

@@ -57,3 +57,11 @@ QString ExportHtml(const QString& Text, const THlRules* Rules, const QFont& Font
                    const QString& Title = QString());
 // The class name of a style in the HTML export.
 QString HtmlStyleClass(const THlStyle& Style, int Index);
+
+// For the plug-in host, by the rules of a built-in syntax name
+// (HighlighterByName; rule files are not used here):
+// the HTML fragment of Text, trimmed; "" for a text that is empty then.
+QString SnippetCodeHtml(const QString& Text, const QString& SyntaxName, const QFont& Font);
+// The style sheet of a whole-document export: the text between the first
+// "<!--" + CR LF and the next CR LF + "-->"; "" when either is missing.
+QString SnippetCss(const QString& SyntaxName, const QFont& Font);

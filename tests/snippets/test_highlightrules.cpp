@@ -203,3 +203,22 @@ TEST(RtfExport, EscapesSpecialCharactersAndKeepsTheColours)
     ASSERT_TRUE(RtfToDocument(Rtf, Doc));
     EXPECT_EQ(Doc.toPlainText(), Text);
 }
+
+TEST(HtmlExport, HostFunctionsGiveTheFragmentAndTheStyleSheet)
+{
+    const QFont Font(QStringLiteral("DejaVu Sans Mono"), 10);
+    EXPECT_EQ(SnippetCodeHtml(QStringLiteral("  \n "), QStringLiteral("C++"), Font), QString());
+    const QString Frag = SnippetCodeHtml(QStringLiteral("\n  return a<b;\n"), QStringLiteral("C++"), Font);
+    EXPECT_TRUE(Frag.startsWith("<pre"));
+    EXPECT_TRUE(Frag.contains(">return</span>"));
+    EXPECT_TRUE(Frag.contains("&lt;"));
+    const QString Css = SnippetCss(QStringLiteral("C++"), Font);
+    EXPECT_TRUE(Css.contains("pre.hvmcode"));
+    EXPECT_TRUE(Css.contains("." + HtmlStyleClass(HighlighterByName("C++")->Styles[2], 2)));
+    EXPECT_FALSE(Css.contains("<!--"));
+    EXPECT_FALSE(Css.contains("-->"));
+    // Without a built-in highlighter the sheet still comes, without classes.
+    const QString Plain = SnippetCss(QStringLiteral("My Lang"), Font);
+    EXPECT_TRUE(Plain.contains("pre.hvmcode"));
+    EXPECT_FALSE(Plain.contains(".hvm1"));
+}
