@@ -10,6 +10,7 @@
 #include "snippets/highlighters.h"
 #include "snippets/snippetsmodule.h"
 #include "snippets/snippetspage.h"
+#include "snippets/snippetstore.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -422,4 +423,130 @@ TEST_F(SnippetsWindow, SavingASnippetDeletedMeanwhileKeepsTheEditsAndSaysSo)
     Page->LoadSnippet(Page->CurrentSnippet.Id);
     EXPECT_FALSE(Page->pcSources->isEnabled());
     EXPECT_TRUE(Page->seSrcCode->toPlainText().isEmpty());
+}
+
+TEST_F(SnippetsWindow, RichTextFieldsTakeFilesFormattingAndWordWrap)
+{
+    OpenSnippets();
+    Select(Window->RootSnippets);
+    Window->pmnuNavNewClick();
+    ProcessEvents();
+    Page->pcSources->setCurrentWidget(Page->tabDesc);
+    Page->txtSrcDesc->setFocus();
+    KeyClicks(Page->txtSrcDesc, "abcd");
+
+    // Bold on a selection whose first character is bold removes bold from
+    // the whole selection.
+    QTextCursor C = Page->txtSrcDesc->textCursor();
+    C.setPosition(0);
+    C.setPosition(1, QTextCursor::KeepAnchor);
+    Page->txtSrcDesc->setTextCursor(C);
+    Page->tbSourcesBold->trigger();
+    C.setPosition(0);
+    C.setPosition(3, QTextCursor::KeepAnchor);
+    Page->txtSrcDesc->setTextCursor(C);
+    Page->tbSourcesBold->trigger();
+    for (int Pos = 1; Pos <= 3; ++Pos) {
+        QTextCursor At(Page->txtSrcDesc->document());
+        At.setPosition(Pos);
+        EXPECT_NE(At.charFormat().fontWeight(), QFont::Bold) << Pos;
+    }
+
+    // Loading a file replaces the rich text by the file's plain text; the
+    // save stores it as RTF.
+    const QString File = Tmp.File("plain.txt");
+    hvmtest::WriteAll(File, "Zeile 1\r\nZeile 2 {x}");
+    Prompts.AnswerOpenFile(File);
+    Page->tbSourcesLoadFromFile->trigger();
+    EXPECT_EQ(Page->txtSrcDesc->toPlainText(), "Zeile 1\nZeile 2 {x}");
+    Select(Window->RootSnippets);
+    const QString Stored = SText("SELECT description FROM snippets;");
+    EXPECT_TRUE(Stored.startsWith("{\\rtf1\\"));
+    EXPECT_EQ(StoredTextPlain(Stored), "Zeile 1\nZeile 2 {x}");
+
+    // Save to file writes a rich-text field as RTF, a code editor as text.
+    Select(Child(Window->RootSnippets, "Neuer Code-Snippet 1"));
+    Page->pcSources->setCurrentWidget(Page->tabDesc);
+    Prompts.AnswerSaveFile(Tmp.File("desc"));
+    Page->tbSourcesSaveToFile->trigger();
+    EXPECT_TRUE(hvmtest::ReadAll(Tmp.File("desc.txt")).startsWith("{\\rtf1\\"));
+    Page->pcSources->setCurrentWidget(Page->tabCode);
+    Page->seSrcCode->setPlainText("int x;");
+    Prompts.AnswerSaveFile(Tmp.File("code.cpp"));
+    Page->tbSourcesSaveToFile->trigger();
+    EXPECT_EQ(hvmtest::ReadAll(Tmp.File("code.cpp")), "int x;");
+
+    // Word wrap follows the check button in all five fields.
+    const bool Was = Page->tbSourcesWordWrap->isChecked();
+    Page->tbSourcesWordWrap->trigger();
+    EXPECT_EQ(Settings.SrcWordWrap, !Was);
+    EXPECT_EQ(Page->seSrcSample->lineWrapMode(), Was ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(Page->txtSrcMisc->lineWrapMode(), Was ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+}
+
+TEST_F(SnippetsWindow, AuthorListShowsEachPersonOnceByTheNameFormat)
+{
+    OpenSnippets();
+    MainDatabase->ExecSQL("INSERT INTO persons(name,firstname,midname,alias) VALUES('Berg','Anna','','');");
+    Settings.NameFormat = 1;
+    Settings.AuthorList = QStringList{"Zed", "Kim"};
+    const struct {
+        int ShowNames;
+        QStringList Expected;
+    } Cases[] = {
+        {0, {"Kim", "Zed"}},
+        {1, {"Berg Anna"}},
+        {2, {"", "Berg Anna", "Kim", "Zed"}},
+    };
+    Settings.ListSortByUsage = false;
+    Select(Window->RootSnippets);
+    Window->pmnuNavNewClick();
+    Select(Window->RootSnippets);
+    Window->pmnuNavNewClick();
+    ProcessEvents();
+    for (const auto& C : Cases) {
+        Settings.SrcShowNames = C.ShowNames;
+        // Two snippets selected in a row.
+        Select(Child(Window->RootSnippets, "Neuer Code-Snippet 1"));
+        Select(Child(Window->RootSnippets, "Neuer Code-Snippet 2"));
+        QStringList Items;
+        for (int i = 0; i < Page->cmbSrcAuthor->count(); ++i)
+            Items << Page->cmbSrcAuthor->itemText(i);
+        EXPECT_EQ(Items, C.Expected) << C.ShowNames;
+    }
+}
+
+TEST_F(SnippetsWindow, TheSearchWindowCloseSettingDecidesWhatAJumpDoes)
+{
+    OpenSnippets();
+    Select(Window->RootSnippets);
+    Window->pmnuNavNewClick();
+    ProcessEvents();
+    Window->mnuFileSrcSearch->trigger();
+    TfrmSrcSearch* Search = Module->SearchWindow();
+    for (int Setting : {0, 1, 2}) {
+        Settings.SrcFindWindow = Setting;
+        Window->mnuFileSrcSearch->trigger();
+        ProcessEvents();
+        Search->cbName->setEditText("Neuer");
+        Search->btnSearch->click();
+        ASSERT_EQ(Search->lvResults->topLevelItemCount(), 1);
+        Search->lvResults->setCurrentItem(Search->lvResults->topLevelItem(0));
+        Select(Window->RootSnippets);
+        Search->btnOk->click();
+        ProcessEvents();
+        EXPECT_EQ(Window->tvNav->currentItem()->text(0), "Neuer Code-Snippet 1") << Setting;
+        EXPECT_EQ(Search->isVisible() && !Search->isMinimized(), Setting == 2) << Setting;
+        EXPECT_EQ(Search->isMinimized(), Setting == 1) << Setting;
+    }
+    // A hit deleted meanwhile selects nothing; the window still acts.
+    Settings.SrcFindWindow = 0;
+    Window->mnuFileSrcSearch->trigger();
+    Search->lvResults->setCurrentItem(Search->lvResults->topLevelItem(0));
+    Prompts.AnswerMessage(TMsgResult::Yes);
+    Window->pmnuNavDeleteClick();
+    Select(Window->RootSnippets);
+    Search->btnOk->click();
+    EXPECT_EQ(Window->tvNav->currentItem(), Window->RootSnippets);
+    EXPECT_FALSE(Search->isVisible());
 }
