@@ -6,6 +6,7 @@
 #include "core/persondisplay.h"
 #include "core/rtf.h"
 #include "core/settings.h"
+#include "core/strutils.h"
 #include "core/sqlitedb.h"
 #include "core/syntaxnames.h"
 #include "core/widgetutils.h"
@@ -93,24 +94,6 @@ QTextCursor EditorCursor(QWidget* W)
 void SetEditorCursor(QWidget* W, const QTextCursor& C)
 {
     OnEditor(W, [&](auto* E) { E->setTextCursor(C); });
-}
-
-// Widgets use LF; the stored texts keep what they had. A text read back
-// from the editor is compared with the loaded one so an unchanged text is
-// written back byte for byte.
-QString ToEditor(const QString& Stored)
-{
-    QString T = Stored;
-    T.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    T.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return T;
-}
-
-QString FromEditor(const QString& Text)
-{
-    QString T = Text;
-    T.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return T;
 }
 
 } // namespace
@@ -482,7 +465,7 @@ void TSnippetsPage::SetRichField(TNotesEdit* Edit, const QString& Value)
     if (IsRichText(Value)) {
         RtfToDocument(Value, *Edit->document());
     } else {
-        SetPlainTextWithFont(*Edit->document(), ToEditor(Value), TNotesPage::NotesCharFormat());
+        SetPlainTextWithFont(*Edit->document(), CrLfToWidgetText(Value), TNotesPage::NotesCharFormat());
     }
 }
 
@@ -505,8 +488,8 @@ void TSnippetsPage::LoadSnippet(qint64 Id)
         cmbSrcAuthor->setEditText(Row->Author);
         m_LoadedSource = Row->SourceCode;
         m_LoadedSample = Row->Sample;
-        seSrcCode->setPlainText(ToEditor(Row->SourceCode));
-        seSrcSample->setPlainText(ToEditor(Row->Sample));
+        seSrcCode->setPlainText(CrLfToWidgetText(Row->SourceCode));
+        seSrcSample->setPlainText(CrLfToWidgetText(Row->Sample));
         SetRichField(txtSrcDesc, Row->Description);
         SetRichField(txtSrcNeeded, Row->Required);
         SetRichField(txtSrcMisc, Row->Misc);
@@ -546,9 +529,10 @@ TSnippetRow TSnippetsPage::PageValues() const
     Row.Name = CurrentSnippet.Name;
     Row.Syntax = SyntaxToStore();
     Row.Author = cmbSrcAuthor->currentText();
-    // An unedited text goes back exactly as it was loaded.
+    // Widgets use LF, stored texts CR LF; an unedited text goes back
+    // exactly as it was loaded.
     auto Plain = [](const QString& Shown, const QString& Loaded) {
-        return Shown == ToEditor(Loaded) ? Loaded : FromEditor(Shown);
+        return Shown == CrLfToWidgetText(Loaded) ? Loaded : WidgetTextToCrLf(Shown);
     };
     Row.SourceCode = Plain(seSrcCode->toPlainText(), m_LoadedSource);
     Row.Description = DocumentToRtf(*txtSrcDesc->document());
@@ -615,9 +599,9 @@ bool TSnippetsPage::SetPageValue(const QString& Column, const QString& Value)
     } else if (C == QLatin1String("author")) {
         cmbSrcAuthor->setEditText(Value);
     } else if (C == QLatin1String("sourcecode")) {
-        seSrcCode->setPlainText(ToEditor(Value));
+        seSrcCode->setPlainText(CrLfToWidgetText(Value));
     } else if (C == QLatin1String("sample")) {
-        seSrcSample->setPlainText(ToEditor(Value));
+        seSrcSample->setPlainText(CrLfToWidgetText(Value));
     } else if (C == QLatin1String("description")) {
         SetRichField(txtSrcDesc, Value);
     } else if (C == QLatin1String("required")) {
@@ -779,16 +763,36 @@ void TSnippetsPage::SaveAsHtmlFile()
     TCodeEdit* E = ActiveCodeEditor();
     if (!E)
         return;
+    const QString File = AskFileToWrite(Lang("Main|DlgHtmlToFileTitle", "Als HTML-Datei speichern"),
+                                        Lang("General|DlgFilterHtmlFiles", "HTML-Dateien")
+                                            + QStringLiteral("|*.html;*.htm;*.php;*.shtm;*.shtml;*.asp|"),
+                                        QStringLiteral(".html"));
+    if (!File.isEmpty())
+        WriteWholeFile(File, ExportHtml(E->toPlainText(), m_Rules.get(), E->font(), false, CurrentSnippet.Name).toUtf8());
+}
+
+QString TSnippetsPage::AskFileToRead(const QString& Title)
+{
+    const QString File = Prompts().OpenFileName(window(), Title, QString(),
+                                                DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )")
+                                                             + QStringLiteral("|*.*")));
+    return !File.isEmpty() && QFileInfo(File).isFile() ? File : QString();
+}
+
+QString TSnippetsPage::AskFileToWrite(const QString& Title, const QString& FirstFilter, const QString& DefaultExt)
+{
     QString File = Prompts().SaveFileName(
-        window(), Lang("Main|DlgHtmlToFileTitle", "Als HTML-Datei speichern"), QString(),
-        DialogFilter(Lang("General|DlgFilterHtmlFiles", "HTML-Dateien") + QStringLiteral("|*.html;*.htm;*.php;*.shtm;*.shtml;*.asp|")
-                     + Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")));
-    if (File.isEmpty())
-        return;
-    if (QFileInfo(File).suffix().isEmpty())
-        File += QStringLiteral(".html");
-    const QString Html = ExportHtml(E->toPlainText(), m_Rules.get(), E->font(), false, CurrentSnippet.Name);
-    if (!SaveFileAtomically(File, Html.toUtf8()))
+        window(), Title, QString(),
+        DialogFilter(FirstFilter + Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")));
+    // A name without an extension gets the first filter's.
+    if (!File.isEmpty() && QFileInfo(File).suffix().isEmpty())
+        File += DefaultExt;
+    return File;
+}
+
+void TSnippetsPage::WriteWholeFile(const QString& File, const QByteArray& Data)
+{
+    if (!SaveFileAtomically(File, Data))
         ShowWriteError();
 }
 
@@ -797,12 +801,10 @@ void TSnippetsPage::LoadFromFile()
     QWidget* W = ActiveField();
     if (!W)
         return;
-    const QString File = Prompts().OpenFileName(window(), Lang("Main|DlgLoadFromFileTitle", "Laden aus Datei"), QString(),
-                                                DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )")
-                                                             + QStringLiteral("|*.*")));
-    if (File.isEmpty() || !QFileInfo(File).isFile())
+    const QString File = AskFileToRead(Lang("Main|DlgLoadFromFileTitle", "Laden aus Datei"));
+    if (File.isEmpty())
         return;
-    const QString Text = ToEditor(ReadFileText(File));
+    const QString Text = CrLfToWidgetText(ReadFileText(File));
     QTextCursor C = EditorCursor(W);
     C.select(QTextCursor::Document);
     if (qobject_cast<TNotesEdit*>(W))
@@ -817,13 +819,11 @@ void TSnippetsPage::PasteFromFile()
     QWidget* W = ActiveField();
     if (!W)
         return;
-    const QString File = Prompts().OpenFileName(window(), Lang("Main|DlgPasteFromFileTitle", "Einfügen aus Datei"), QString(),
-                                                DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )")
-                                                             + QStringLiteral("|*.*")));
-    if (File.isEmpty() || !QFileInfo(File).isFile())
+    const QString File = AskFileToRead(Lang("Main|DlgPasteFromFileTitle", "Einfügen aus Datei"));
+    if (File.isEmpty())
         return;
     QTextCursor C = EditorCursor(W);
-    C.insertText(ToEditor(ReadFileText(File)));
+    C.insertText(CrLfToWidgetText(ReadFileText(File)));
     SetEditorCursor(W, C);
 }
 
@@ -832,21 +832,17 @@ void TSnippetsPage::SaveToFile()
     QWidget* W = ActiveField();
     if (!W)
         return;
-    QString File = Prompts().SaveFileName(
-        window(), Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"), QString(),
-        DialogFilter(Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)") + QStringLiteral("|*.txt|")
-                     + Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")));
+    const QString File = AskFileToWrite(Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
+                                        Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)") + QStringLiteral("|*.txt|"),
+                                        QStringLiteral(".txt"));
     if (File.isEmpty())
         return;
-    if (QFileInfo(File).suffix().isEmpty())
-        File += QStringLiteral(".txt");
     QByteArray Data;
     if (auto* Rich = qobject_cast<TNotesEdit*>(W))
         Data = DocumentToRtf(*Rich->document()).toUtf8();
     else
         Data = EditorText(W).toUtf8();
-    if (!SaveFileAtomically(File, Data))
-        ShowWriteError();
+    WriteWholeFile(File, Data);
 }
 
 void TSnippetsPage::Find()

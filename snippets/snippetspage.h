@@ -154,6 +154,13 @@ private:
     QString ActiveFieldText() const;
     void LayoutMiscPage();
     void ShowWriteError();
+    // The file chosen in an open dialog, when it exists.
+    QString AskFileToRead(const QString& Title);
+    // The file chosen in a save dialog (FirstFilter "Text|patterns|" before
+    // all files), DefaultExt added to a name without extension.
+    QString AskFileToWrite(const QString& Title, const QString& FirstFilter, const QString& DefaultExt);
+    // Writes the whole file atomically; a failure shows the write error.
+    void WriteWholeFile(const QString& File, const QByteArray& Data);
 
     THlRulesPtr m_Rules;
     QString m_KeptSyntax;   // a stored syntax that matched no entry

@@ -49,6 +49,14 @@ protected:
     // The stored bytes, without decoding.
     QString SRaw(const QString& Sql, const TSqlParams& Params = {}) { return Db().GetTable(Sql, Params)->FieldText(0); }
 
+    // The tree's New command on the snippets root.
+    void NewSnippetUnderRoot()
+    {
+        Select(Window->RootSnippets);
+        Window->pmnuNavNewClick();
+        ProcessEvents();
+    }
+
     void Select(QTreeWidgetItem* Node)
     {
         Window->tvNav->setCurrentItem(Node);
@@ -252,9 +260,7 @@ TEST_F(SnippetsWindow, ABrokenRuleFileGivesNoHighlighterAndOneMessage)
     WriteRuleFile("Slow.hgl", "<highlighter name=\"s\"><style name=\"a\" color=\"#ff0000\"/>"
                               "<regex style=\"a\" pattern=\"(a+)+$\"/><regex style=\"a\" pattern=\"x*\"/></highlighter>");
     OpenSnippets();
-    Select(Window->RootSnippets);
-    Window->pmnuNavNewClick();
-    ProcessEvents();
+    NewSnippetUnderRoot();
     Prompts.AnswerMessage(TMsgResult::Ok);
     PickSyntax("Broken");
     EXPECT_FALSE(Page->CurrentRules());
@@ -275,9 +281,7 @@ TEST_F(SnippetsWindow, ABrokenRuleFileGivesNoHighlighterAndOneMessage)
 TEST_F(SnippetsWindow, ExportsOfTheSamplePageUseTheCodePagesSyntax)
 {
     OpenSnippets();
-    Select(Window->RootSnippets);
-    Window->pmnuNavNewClick();
-    ProcessEvents();
+    NewSnippetUnderRoot();
     PickSyntax("C++");
     Page->pcSources->setCurrentWidget(Page->tabSample);
     ProcessEvents();
@@ -305,9 +309,7 @@ TEST_F(SnippetsWindow, ExportsOfTheSamplePageUseTheCodePagesSyntax)
 TEST_F(SnippetsWindow, FindNextByShortcutFindsTheTextAfterTheSelectionWithoutWrapping)
 {
     OpenSnippets();
-    Select(Window->RootSnippets);
-    Window->pmnuNavNewClick();
-    ProcessEvents();
+    NewSnippetUnderRoot();
     Page->pcSources->setCurrentWidget(Page->tabCode);
     Page->seSrcCode->setPlainText("abc ABC abc");
     Page->seSrcCode->setFocus();
@@ -325,9 +327,7 @@ TEST_F(SnippetsWindow, FindNextByShortcutFindsTheTextAfterTheSelectionWithoutWra
 TEST_F(SnippetsWindow, ExecuteSelectionOpensAddressesAndDocumentsOnly)
 {
     OpenSnippets();
-    Select(Window->RootSnippets);
-    Window->pmnuNavNewClick();
-    ProcessEvents();
+    NewSnippetUnderRoot();
     const QString Doc = Tmp.File("readme.txt");
     hvmtest::WriteAll(Doc, "x");
     const QString Prog = Tmp.File("tool.sh");
@@ -363,9 +363,7 @@ TEST_F(SnippetsWindow, ExecuteSelectionOpensAddressesAndDocumentsOnly)
 TEST_F(SnippetsWindow, SearchWindowFindsAnUmlautInADescriptionAndJumpsToTheHit)
 {
     OpenSnippets();
-    Select(Window->RootSnippets);
-    Window->pmnuNavNewClick();
-    ProcessEvents();
+    NewSnippetUnderRoot();
     Page->pcSources->setCurrentWidget(Page->tabDesc);
     Page->txtSrcDesc->setFocus();
     KeyClicks(Page->txtSrcDesc, QStringLiteral("Fenstergröße ändern"));
@@ -409,9 +407,7 @@ TEST_F(SnippetsWindow, SearchWindowFindsAnUmlautInADescriptionAndJumpsToTheHit)
 TEST_F(SnippetsWindow, SavingASnippetDeletedMeanwhileKeepsTheEditsAndSaysSo)
 {
     OpenSnippets();
-    Select(Window->RootSnippets);
-    Window->pmnuNavNewClick();
-    ProcessEvents();
+    NewSnippetUnderRoot();
     Page->seSrcCode->setFocus();
     KeyClicks(Page->seSrcCode, "kept");
     Db().ExecSQL("DELETE FROM snippets;");
@@ -428,9 +424,7 @@ TEST_F(SnippetsWindow, SavingASnippetDeletedMeanwhileKeepsTheEditsAndSaysSo)
 TEST_F(SnippetsWindow, RichTextFieldsTakeFilesFormattingAndWordWrap)
 {
     OpenSnippets();
-    Select(Window->RootSnippets);
-    Window->pmnuNavNewClick();
-    ProcessEvents();
+    NewSnippetUnderRoot();
     Page->pcSources->setCurrentWidget(Page->tabDesc);
     Page->txtSrcDesc->setFocus();
     KeyClicks(Page->txtSrcDesc, "abcd");
@@ -519,9 +513,7 @@ TEST_F(SnippetsWindow, AuthorListShowsEachPersonOnceByTheNameFormat)
 TEST_F(SnippetsWindow, TheSearchWindowCloseSettingDecidesWhatAJumpDoes)
 {
     OpenSnippets();
-    Select(Window->RootSnippets);
-    Window->pmnuNavNewClick();
-    ProcessEvents();
+    NewSnippetUnderRoot();
     Window->mnuFileSrcSearch->trigger();
     TfrmSrcSearch* Search = Module->SearchWindow();
     for (int Setting : {0, 1, 2}) {
