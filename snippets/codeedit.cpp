@@ -44,6 +44,12 @@ void TCodeEdit::SetWordWrap(bool On)
 void TCodeEdit::SetExtraLineSpacing(int Pixels)
 {
     m_ExtraSpacing = Pixels;
+    const QTextBlockFormat First = document()->firstBlock().blockFormat();
+    const int Shown = First.lineHeightType() == QTextBlockFormat::LineDistanceHeight ? int(First.lineHeight()) : 0;
+    // New lines take the spacing of the line they are made from, and a new
+    // text starts without: the first line tells what the document has.
+    if (Shown == Pixels)
+        return;
     QTextBlockFormat F;
     F.setLineHeight(Pixels, QTextBlockFormat::LineDistanceHeight);
     // Applied to the whole document without an undo step and without

@@ -58,6 +58,7 @@ TfrmSrcSearch::TfrmSrcSearch(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt:
         *F.Combo = C;
         ++Row;
     }
+    Grid->setColumnStretch(1, 1);
     Layout->addWidget(grpSearchIn);
     auto* lblResult = new QLabel(this);
     lblResult->setObjectName(QStringLiteral("lblResult"));
@@ -104,6 +105,7 @@ TfrmSrcSearch::TfrmSrcSearch(QWidget* Parent) : QWidget(Parent, Qt::Window | Qt:
 
 void TfrmSrcSearch::ApplyLanguage()
 {
+    ApplyLanguageFont(this);
     setWindowTitle(Lang("SrcSearch|frmTitle", "Code-Snippets suchen"));
     findChild<QGroupBox*>(QStringLiteral("grpSearchIn"))->setTitle(Lang("SrcSearch|grpSearchIn", "Suche"));
     const std::pair<const char*, const char*> Labels[] = {

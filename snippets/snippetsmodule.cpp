@@ -236,8 +236,12 @@ bool TSnippetsModule::CreateSnippet(TfrmMain& Main, QTreeWidgetItem* FolderNode)
 
 void TSnippetsModule::mnuFileNewSnippetClick(TfrmMain& Main)
 {
-    if (NavBranch(Main.tvNav->currentItem()) != TNavBranch::Snippets)
+    QTreeWidgetItem* Node = Main.tvNav->currentItem();
+    if (NavBranch(Node) != TNavBranch::Snippets)
         Main.tvNav->setCurrentItem(Main.RootSnippets);
+    else if (NavKind(Node) == TNavKind::Snippet)
+        // A snippet holds no snippets: the new one goes into its folder.
+        Main.tvNav->setCurrentItem(Node->parent());
     Main.tvNav->setFocus();
     Main.pmnuNavNewClick();
 }

@@ -138,10 +138,17 @@ TEST_F(SnippetsWindow, NewSnippetFromTheMenuIsTypedIntoAndSavedOnLeaving)
     EXPECT_EQ(Window->lblPrjInfoDescr->text(), "  Sorts & more");
     EXPECT_TRUE(Window->lblPrjInfoName->text().startsWith("Neuer Code-Snippet 1 ("));
 
+    // File > New snippet with a snippet selected makes the new one in the
+    // same folder, after saving the edits.
+    Window->mnuFileNewSnippet->trigger();
+    ProcessEvents();
+    EXPECT_EQ(SText("SELECT parentid FROM snippets WHERE name = ?;", {QString("Neuer Code-Snippet 2")}), "0");
+    EXPECT_EQ(Window->tvNav->currentItem()->parent(), Window->RootSnippets);
+
     Select(Window->RootSnippets);
-    EXPECT_EQ(SText("SELECT sourcecode FROM snippets;"), "  x;\r\n  y");
-    EXPECT_EQ(SText("SELECT author FROM snippets;"), "Ann");
-    EXPECT_TRUE(SText("SELECT description FROM snippets;").startsWith("{\\rtf1\\"));
+    EXPECT_EQ(SText("SELECT sourcecode FROM snippets WHERE id = 1;"), "  x;\r\n  y");
+    EXPECT_EQ(SText("SELECT author FROM snippets WHERE id = 1;"), "Ann");
+    EXPECT_TRUE(SText("SELECT description FROM snippets WHERE id = 1;").startsWith("{\\rtf1\\"));
     EXPECT_TRUE(Settings.AuthorList.contains("Ann"));
     EXPECT_EQ(Page->CurrentSnippet.Id, -1);
     EXPECT_NE(Window->pnlPages->currentWidget(), Window->pnlSources);
