@@ -14,6 +14,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -300,6 +301,11 @@ TEST_F(SnippetsWindow, ExportsOfTheSamplePageUseTheCodePagesSyntax)
     EXPECT_TRUE(Frag.contains(">return</span>")) << Frag.toStdString();
     EXPECT_TRUE(Frag.contains("&lt;"));
 
+    Page->tbSourcesCopyToRTF->trigger();
+    const QMimeData* Clip = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(Clip);
+    EXPECT_TRUE(QString::fromLatin1(Clip->data(TNotesEdit::RtfMimeType())).startsWith("{\\rtf1\\"));
+
     const QString File = Tmp.Path() + "/out";
     Prompts.AnswerSaveFile(File);
     Page->tbSourcesSaveToHtmlFile->trigger();
@@ -337,6 +343,7 @@ TEST_F(SnippetsWindow, ExecuteSelectionOpensAddressesAndDocumentsOnly)
     NewSnippetUnderRoot();
     const QString Doc = Tmp.File("readme.txt");
     hvmtest::WriteAll(Doc, "x");
+    qputenv("HVM_SNIPPET_TEST_DIR", Tmp.Path().toUtf8());
     const QString Prog = Tmp.File("tool.sh");
     hvmtest::WriteAll(Prog, "#!/bin/sh\n");
     QFile::setPermissions(Prog, QFile::permissions(Prog) | QFileDevice::ExeOwner);
@@ -348,6 +355,7 @@ TEST_F(SnippetsWindow, ExecuteSelectionOpensAddressesAndDocumentsOnly)
         {"https://example.org/a", true},
         {Doc, true},
         {Prog, true},   // opened as a document, never started
+        {"$HVM_SNIPPET_TEST_DIR/readme.txt", true},   // environment variables expanded
         {Tmp.File("missing.txt"), false},
     };
     Page->pcSources->setCurrentWidget(Page->tabCode);
@@ -548,4 +556,25 @@ TEST_F(SnippetsWindow, TheSearchWindowCloseSettingDecidesWhatAJumpDoes)
     Search->btnOk->click();
     EXPECT_EQ(Window->tvNav->currentItem(), Window->RootSnippets);
     EXPECT_FALSE(Search->isVisible());
+}
+
+TEST_F(SnippetsWindow, PluginHostSeesTheLoadAndTheShownValues)
+{
+    OpenSnippets();
+    int Loaded = 0;
+    Module->PluginEvents.SourcecodeLoaded = [&] { ++Loaded; };
+    EXPECT_FALSE(Module->CurrentSnippetValues());
+    EXPECT_FALSE(Module->SetCurrentSnippetValue("sourcecode", "x"));
+    NewSnippetUnderRoot();
+    EXPECT_EQ(Loaded, 1);
+    ASSERT_TRUE(Module->SetCurrentSnippetValue("description", "plain from a plug-in"));
+    EXPECT_TRUE(Module->SetCurrentSnippetValue("sourcecode", "a\r\nb"));
+    EXPECT_FALSE(Module->SetCurrentSnippetValue("name", "x")) << "not a page field";
+    EXPECT_TRUE(Page->CurrentSnippet.Modified);
+    const auto Values = Module->CurrentSnippetValues();
+    ASSERT_TRUE(Values);
+    EXPECT_EQ(Values->SourceCode, "a\r\nb");
+    EXPECT_EQ(StoredTextPlain(Values->Description), "plain from a plug-in");
+    Select(Window->RootSnippets);
+    EXPECT_EQ(SText("SELECT sourcecode FROM snippets;"), "a\r\nb");
 }
