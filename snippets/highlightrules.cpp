@@ -175,7 +175,10 @@ private:
         QRegularExpression::PatternOptions Options = QRegularExpression::NoPatternOption;
         if (!m_Rules->CaseSensitive)
             Options |= QRegularExpression::CaseInsensitiveOption;
-        Rule.Pattern = QRegularExpression(Pattern, Options);
+        // Every search is bounded by the regex engine's own step limit, so a
+        // pattern that backtracks badly fails fast instead of hanging.
+        Rule.Pattern = QRegularExpression(QStringLiteral("(*LIMIT_MATCH=%1)").arg(THlLimits::MaxRegexSteps) + Pattern,
+                                          Options);
         if (!Rule.Pattern.isValid())
             return Error(QStringLiteral("invalid regex: %1").arg(Rule.Pattern.errorString()));
         m_Rules->Regexes.push_back(Rule);
@@ -270,6 +273,7 @@ int HighlightLine(const THlRules& Rules, const QString& Line, int StateIn, std::
     std::vector<TNextMatch> NextMatches(Rules.Regexes.size());
     // The regex rules see the line only up to the scan limit.
     const QString Subject = Line.size() > Limit ? Line.left(Limit) : Line;
+    int Searches = 0;
 
     bool OnlyBlanksBefore = true;
     for (int i = 0; i < Pos; ++i)
@@ -308,6 +312,12 @@ int HighlightLine(const THlRules& Rules, const QString& Line, int StateIn, std::
         // own match limit per search). An empty match moves one character on.
         for (size_t r = 0; r < Rules.Regexes.size() && !Done; ++r) {
             TNextMatch& Next = NextMatches[r];
+            if (Next.Start < Pos && ++Searches > THlLimits::MaxRegexSearchesPerLine) {
+                // The line's budget is spent: the rest of it goes without
+                // regex rules.
+                Next.Start = Limit;
+                Next.Length = 0;
+            }
             if (Next.Start < Pos) {
                 const QRegularExpressionMatch M = Rules.Regexes[r].Pattern.match(Subject, Pos);
                 Next.Start = M.hasMatch() ? int(M.capturedStart()) : Limit;

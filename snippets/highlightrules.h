@@ -53,6 +53,9 @@ struct THlLimits {
     static constexpr int MaxRegexRules = 32;
     static constexpr int MaxPatternLength = 500;
     static constexpr int MaxDelimiterLength = 32;
+    // Steps one regex search may take, and searches one line may make.
+    static constexpr int MaxRegexSteps = 20000;
+    static constexpr int MaxRegexSearchesPerLine = 4096;
     // Longer lines are shown unstyled behind this column.
     static constexpr int MaxScanColumns = 20000;
 };

@@ -146,6 +146,13 @@ TEST(HighlightRules, RulesMatchingEmptyTextOrBacktrackingNeverStall)
         Pos = S.Start + S.Length;
     }
     EXPECT_LE(Pos, Line.size());
+
+    // A pattern that backtracks at every place of a long line and matches
+    // empty text there: each search is bounded, so the scan ends.
+    const THlRulesPtr Hostile = ParseHighlightRules(RuleFile("<regex style=\"kw\" pattern=\"(a+)+b|\"/>\n"));
+    ASSERT_TRUE(Hostile);
+    HighlightLine(*Hostile, QString(THlLimits::MaxScanColumns + 100, 'a'), -1, Spans);
+    SUCCEED();
 }
 
 TEST(HtmlExport, EscapesTextAndKeepsTheStyleSheetFrame)
