@@ -37,6 +37,9 @@ QApplication& App()
     static int argc = 1;
     static char name[] = "hvm_bench";
     static char* argv[] = {name, nullptr};
+    // Another benchmark may have made the application object already.
+    if (auto* Existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *Existing;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
