@@ -286,9 +286,9 @@ QWidget* TfrmPersonEdit::BuildAddressPage(const char* Prefix)
     l->addWidget(grpTel);
     l->addWidget(grpNet);
     l->addStretch(1);
-    auto combo = [this](const QString& Name) { return findChild<QComboBox*>(Name); };
-    auto memo = [this](const QString& Name) { return findChild<QPlainTextEdit*>(Name); };
-    auto edit = [this](const QString& Name) { return findChild<QLineEdit*>(Name); };
+    auto combo = [page](const QString& Name) { return page->findChild<QComboBox*>(Name); };
+    auto memo = [page](const QString& Name) { return page->findChild<QPlainTextEdit*>(Name); };
+    auto edit = [page](const QString& Name) { return page->findChild<QLineEdit*>(Name); };
     if (work) {
         cbWorkState = combo(QStringLiteral("cbWorkState"));
         cbWorkCountry = combo(QStringLiteral("cbWorkCountry"));
@@ -500,24 +500,25 @@ void TfrmPersonEdit::btnCommentEditClick()
 
 void TfrmPersonEdit::pcPersonsChange()
 {
-    RememberComboText(cbPrivState, Settings.Persons.StateList);
-    RememberComboText(cbPrivCountry, Settings.Persons.CountryList);
-    SetComboList(cbPrivState, Settings.Persons.StateList);
-    SetComboList(cbPrivCountry, Settings.Persons.CountryList);
-    RememberComboText(cbWorkState, Settings.Persons.StateList);
-    RememberComboText(cbWorkCountry, Settings.Persons.CountryList);
-    SetComboList(cbWorkState, Settings.Persons.StateList);
-    SetComboList(cbWorkCountry, Settings.Persons.CountryList);
+    // The private page's typed values first, then the company page's: each
+    // pair of combos gets the lists again, so a value typed on one page is
+    // offered on the other.
+    for (const auto& pair : {std::pair(cbPrivState, cbPrivCountry), std::pair(cbWorkState, cbWorkCountry)}) {
+        RememberComboText(pair.first, Settings.Persons.StateList);
+        RememberComboText(pair.second, Settings.Persons.CountryList);
+        SetComboList(pair.first, Settings.Persons.StateList);
+        SetComboList(pair.second, Settings.Persons.CountryList);
+    }
 }
 
 void TfrmPersonEdit::btnOkClick()
 {
-    RememberComboText(cbPrefix, Settings.Persons.PrefixList);
-    RememberComboText(cbSuffix, Settings.Persons.SuffixList);
-    RememberComboText(cbPrivState, Settings.Persons.StateList);
-    RememberComboText(cbPrivCountry, Settings.Persons.CountryList);
-    RememberComboText(cbWorkState, Settings.Persons.StateList);
-    RememberComboText(cbWorkCountry, Settings.Persons.CountryList);
+    const std::pair<QComboBox*, QStringList*> lists[] = {
+        {cbPrefix, &Settings.Persons.PrefixList},     {cbSuffix, &Settings.Persons.SuffixList},
+        {cbPrivState, &Settings.Persons.StateList},   {cbPrivCountry, &Settings.Persons.CountryList},
+        {cbWorkState, &Settings.Persons.StateList},   {cbWorkCountry, &Settings.Persons.CountryList}};
+    for (const auto& l : lists)
+        RememberComboText(l.first, *l.second);
     accept();
 }
 

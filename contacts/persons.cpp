@@ -1,6 +1,7 @@
 #include "contacts/persons.h"
 
 #include "core/listsort.h"
+#include "contacts/contactsdb.h"
 #include "core/sqlitedb.h"
 #include "core/sqlsort.h"
 #include "mainwindow/attachedfiles.h"
@@ -42,20 +43,7 @@ const QStringList& PersonsWhitelist()
     return list;
 }
 
-qint64 IntCell(const TSQLiteTable& T, int Index)
-{
-    return T.IsNull(Index) ? 0 : T.FieldAsInteger(Index);
-}
 
-bool Exec(TSQLiteDatabase& Db, const QString& Sql, const TSqlParams& Params = {})
-{
-    try {
-        Db.ExecSQL(Sql, Params);
-        return true;
-    } catch (const ESQLiteException&) {
-        return false;
-    }
-}
 
 } // namespace
 
@@ -193,7 +181,7 @@ std::vector<std::pair<qint64, QString>> PersonFiles(TSQLiteDatabase& Db, qint64 
                                             "ORDER BY filename COLLATE NOCASE;"),
                              TSqlParams{qint64(kFilesOwnerPerson), PersonId});
         for (; !t->Eof(); t->Next())
-            files.emplace_back(IntCell(*t, 0), FileNamePart(t->FieldAsString(1)));
+            files.emplace_back(ContactsIntCell(*t, 0), FileNamePart(t->FieldAsString(1)));
     } catch (const ESQLiteException&) {
         files.clear();
     }
@@ -219,7 +207,7 @@ TPersonsListResult QueryPersonsList(TSQLiteDatabase& Db, const TPersonsListReque
             const int perPage = ListItemsPerPage(Request.ItemsPerPage);
             if (r.PageCount < 1 || Request.Recount) {
                 auto c = Db.GetTable(sql.Count, params);
-                r.PageCount = ListPageCount(c->RowCount() > 0 ? IntCell(*c, 0) : 0, perPage);
+                r.PageCount = ListPageCount(c->RowCount() > 0 ? ContactsIntCell(*c, 0) : 0, perPage);
             }
             r.Page = ListClampPage(Request.Page, r.PageCount);
             select += QStringLiteral(" LIMIT ? OFFSET ?");
@@ -230,7 +218,7 @@ TPersonsListResult QueryPersonsList(TSQLiteDatabase& Db, const TPersonsListReque
         r.Rows.reserve(size_t(t->RowCount()));
         for (; !t->Eof(); t->Next()) {
             TPersonRow row;
-            row.Id = IntCell(*t, 0);
+            row.Id = ContactsIntCell(*t, 0);
             row.Name = t->FieldAsString(1);
             row.FirstName = t->FieldAsString(2);
             row.MidName = t->FieldAsString(3);
@@ -256,9 +244,9 @@ TPersonsListResult QueryPersonsList(TSQLiteDatabase& Db, const TPersonsListReque
 
 void EnsurePersonsIndexes(TSQLiteDatabase& Db)
 {
-    Exec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS persrole_personid ON persrole(personid);"));
-    Exec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS persrole_projectid ON persrole(projectid);"));
-    Exec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS files_owner ON files(tableid, tablerowid);"));
+    ContactsExec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS persrole_personid ON persrole(personid);"));
+    ContactsExec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS persrole_projectid ON persrole(projectid);"));
+    ContactsExec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS files_owner ON files(tableid, tablerowid);"));
 }
 
 // ---------------------------------------------------------------------------
@@ -302,7 +290,7 @@ bool ReadPerson(TSQLiteDatabase& Db, qint64 Id, TPersonRecord& Record)
             if (index < 0)
                 Record.Values[i].clear();
             else if (int(i) == kGenderIndex)
-                Record.Values[i] = QString::number(IntCell(*t, index));
+                Record.Values[i] = QString::number(ContactsIntCell(*t, index));
             else
                 Record.Values[i] = t->FieldAsString(index);
         }
@@ -333,7 +321,7 @@ qint64 InsertPerson(TSQLiteDatabase& Db, const TPersonRecord& Record)
         cols.append(QLatin1String(c));
         marks.append(QStringLiteral("?"));
     }
-    if (!Exec(Db, QStringLiteral("INSERT INTO persons(") + cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES(")
+    if (!ContactsExec(Db, QStringLiteral("INSERT INTO persons(") + cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES(")
                       + marks.join(QLatin1Char(',')) + QStringLiteral(");"),
               RecordParams(Record)))
         return -1;
@@ -347,30 +335,30 @@ bool UpdatePerson(TSQLiteDatabase& Db, const TPersonRecord& Record)
         sets.append(QLatin1String(c) + QStringLiteral("=?"));
     TSqlParams p = RecordParams(Record);
     p.push_back(Record.Id);
-    return Exec(Db, QStringLiteral("UPDATE persons SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id=?;"), p);
+    return ContactsExec(Db, QStringLiteral("UPDATE persons SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id=?;"), p);
 }
 
 bool DeletePersons(TSQLiteDatabase& Db, const QList<qint64>& Ids, const QString& AttachmentsDir)
 {
     if (Ids.isEmpty())
         return true;
-    if (!Exec(Db, QStringLiteral("BEGIN EXCLUSIVE TRANSACTION;")))
+    if (!ContactsExec(Db, QStringLiteral("BEGIN EXCLUSIVE TRANSACTION;")))
         return false;
     bool ok = true;
     QStringList copies;
     for (qsizetype i = Ids.size() - 1; i >= 0 && ok; --i) {
         const qint64 id = Ids.at(i);
-        ok = Exec(Db, QStringLiteral("DELETE FROM persons WHERE id=?;"), {id})
-             && Exec(Db, QStringLiteral("DELETE FROM persrole WHERE personid=?;"), {id});
+        ok = ContactsExec(Db, QStringLiteral("DELETE FROM persons WHERE id=?;"), {id})
+             && ContactsExec(Db, QStringLiteral("DELETE FROM persrole WHERE personid=?;"), {id});
         QStringList paths;
         ok = ok && DeleteAttachedFileRows(Db, kFilesOwnerPerson, id, AttachmentsDir, paths);
         copies += paths;
     }
-    if (ok && Exec(Db, QStringLiteral("COMMIT TRANSACTION;"))) {
+    if (ok && ContactsExec(Db, QStringLiteral("COMMIT TRANSACTION;"))) {
         RemoveAttachmentCopies(copies);
         return true;
     }
-    Exec(Db, QStringLiteral("ROLLBACK TRANSACTION;"));
+    ContactsExec(Db, QStringLiteral("ROLLBACK TRANSACTION;"));
     return false;
 }
 

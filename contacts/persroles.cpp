@@ -2,6 +2,7 @@
 
 #include "contacts/persons.h"
 #include "core/persondisplay.h"
+#include "contacts/contactsdb.h"
 #include "core/sqlitedb.h"
 #include "core/sqlsort.h"
 #include "core/strutils.h"
@@ -21,20 +22,7 @@ const QStringList& PersRoleWhitelist()
     return list;
 }
 
-qint64 IntCell(const TSQLiteTable& T, int Index)
-{
-    return T.IsNull(Index) ? 0 : T.FieldAsInteger(Index);
-}
 
-bool Exec(TSQLiteDatabase& Db, const QString& Sql, const TSqlParams& Params)
-{
-    try {
-        Db.ExecSQL(Sql, Params);
-        return true;
-    } catch (const ESQLiteException&) {
-        return false;
-    }
-}
 
 } // namespace
 
@@ -91,8 +79,8 @@ std::vector<TPersRoleRow> LoadPersRoles(TSQLiteDatabase& Db, qint64 ProjectId, c
             r.Gender = t->IsNull(6) ? 3 : int(t->FieldAsInteger(6));
             r.Role = t->FieldAsString(7);
             r.Description = t->FieldAsString(8);
-            r.Id = IntCell(*t, 9);
-            r.PersonId = IntCell(*t, 10);
+            r.Id = ContactsIntCell(*t, 9);
+            r.PersonId = ContactsIntCell(*t, 10);
             rows.push_back(std::move(r));
         }
     } catch (const ESQLiteException&) {
@@ -110,8 +98,8 @@ bool ReadPersRole(TSQLiteDatabase& Db, qint64 Id, TPersRoleRecord& Record)
                              TSqlParams{Id});
         if (t->RowCount() != 1)
             return false;
-        Record.Id = IntCell(*t, 0);
-        Record.ProjectId = IntCell(*t, 1);
+        Record.Id = ContactsIntCell(*t, 0);
+        Record.ProjectId = ContactsIntCell(*t, 1);
         Record.PersonId = t->ColumnType(2) == sctInteger ? t->FieldAsInteger(2) : -1;
         Record.Role = t->FieldAsString(3);
         Record.Description = t->FieldAsString(4);
@@ -123,7 +111,7 @@ bool ReadPersRole(TSQLiteDatabase& Db, qint64 Id, TPersRoleRecord& Record)
 
 qint64 InsertPersRole(TSQLiteDatabase& Db, const TPersRoleRecord& Record)
 {
-    if (!Exec(Db, QStringLiteral("INSERT INTO persrole(projectid,personid,role,description) VALUES(?,?,?,?);"),
+    if (!ContactsExec(Db, QStringLiteral("INSERT INTO persrole(projectid,personid,role,description) VALUES(?,?,?,?);"),
               {Record.ProjectId, Record.PersonId, Record.Role, Record.Description}))
         return -1;
     return Db.GetLastInsertRowID();
@@ -131,13 +119,13 @@ qint64 InsertPersRole(TSQLiteDatabase& Db, const TPersRoleRecord& Record)
 
 bool UpdatePersRole(TSQLiteDatabase& Db, const TPersRoleRecord& Record)
 {
-    return Exec(Db, QStringLiteral("UPDATE persrole SET personid=?, role=?, description=? WHERE id=?;"),
+    return ContactsExec(Db, QStringLiteral("UPDATE persrole SET personid=?, role=?, description=? WHERE id=?;"),
                 {Record.PersonId, Record.Role, Record.Description, Record.Id});
 }
 
 bool DeletePersRole(TSQLiteDatabase& Db, qint64 Id)
 {
-    return Exec(Db, QStringLiteral("DELETE FROM persrole WHERE id=?;"), {Id});
+    return ContactsExec(Db, QStringLiteral("DELETE FROM persrole WHERE id=?;"), {Id});
 }
 
 qint64 PersRolePersonId(TSQLiteDatabase& Db, qint64 Id)
@@ -159,7 +147,7 @@ std::vector<TPickerPerson> PickerPersons(TSQLiteDatabase& Db, int NameFormat)
                              + QLatin1Char(';'));
         for (; !t->Eof(); t->Next()) {
             TPickerPerson p;
-            p.Id = IntCell(*t, 0);
+            p.Id = ContactsIntCell(*t, 0);
             p.Text = PersonDisplayName(t->FieldAsString(1), t->FieldAsString(2), t->FieldAsString(3),
                                        t->FieldAsString(4), NameFormat)
                      + QStringLiteral(" [") + QString::number(p.Id) + QLatin1Char(']');
