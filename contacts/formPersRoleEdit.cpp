@@ -206,7 +206,7 @@ bool TfrmPersRoleEdit::SelectByPrefix(const QString& Prefix, int From, int To)
 
 void TfrmPersRoleEdit::PersRoleNameTypeAhead(QChar Key)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = m_Clock ? m_Clock() : QDateTime::currentMSecsSinceEpoch();
     if (now - m_TypeAheadTicks > kTypeAheadMs)
         m_TypeAheadText.clear();
     m_TypeAheadText += Key;

@@ -35,6 +35,8 @@ public:
     void SelectPersRolePerson();
     // One typed character for the picker's type-ahead.
     void PersRoleNameTypeAhead(QChar Key);
+    // The millisecond clock of the type-ahead (the wall clock unless set).
+    void SetTypeAheadClock(std::function<qint64()> Clock) { m_Clock = std::move(Clock); }
     void btnNewPersonsClick();
     void btnDescrEditClick();
     void btnOkClick();
@@ -55,6 +57,7 @@ private:
     bool SelectByPrefix(const QString& Prefix, int From, int To);
 
     std::function<qint64()> m_AddPerson;
+    std::function<qint64()> m_Clock;
     QString m_TypeAheadText;
     qint64 m_TypeAheadTicks = 0;
     qint64 m_PersonId = 0;

@@ -478,9 +478,14 @@ void TfrmPersonEdit::btnWebsiteClick(QLineEdit* Field)
     QString text = Field->text().trimmed();
     if (text.isEmpty())
         return;
-    if (!text.contains(QStringLiteral("://")))
+    // A text without a scheme is a web address ("example.org",
+    // "localhost:8080"); any other scheme than http or https is refused.
+    const QString scheme0 = QUrl(text).scheme();
+    const bool portOnly = !scheme0.isEmpty() && !text.contains(QStringLiteral("://"))
+                          && text.size() > scheme0.size() + 1 && text.at(scheme0.size() + 1).isDigit();
+    if (scheme0.isEmpty() || portOnly)
         text.prepend(QStringLiteral("http://"));
-    const QUrl url = QUrl::fromUserInput(text);
+    const QUrl url(text, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
     if (!web || !Shell().OpenUrl(url))
