@@ -7,8 +7,11 @@
 #include "mainwindow/attachedfiles.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -130,36 +133,64 @@ QStringList PersonsSearchColumns(TPersonsFieldSet Fields, bool Roles)
 
 TPersonsSql PersonsListSql(const TPersonsListRequest& Request, bool RolesExist)
 {
+    // A role filter is one EXISTS over the person's persrole rows (through
+    // the index on personid): each person is listed once, no row is
+    // multiplied, and a page can stop after its rows. Searching the text
+    // fields with a role filter also searches the role rows' role and
+    // description, of the same role row that passes the filter.
     TPersonsSql sql;
     const TPersonsFilter& f = Request.Filter;
-    QStringList conditions;
+    QString condition;
     if (f.Kind == TPersonsFilter::OnePerson) {
-        conditions.append(QStringLiteral("persons.id = ") + QString::number(f.PersonId));
+        condition = QStringLiteral("persons.id = ") + QString::number(f.PersonId);
     } else {
         sql.JoinsRoles = RolesExist && !Request.RoleFilter.isEmpty();
+        QString personTerms, roleTerms;
+        std::vector<QString> personParams, roleParams;
         if (f.Kind == TPersonsFilter::Search) {
-            QStringList terms;
             const QString op = f.Negate ? QStringLiteral(" NOT LIKE ?") : QStringLiteral(" LIKE ?");
-            for (const QString& c : PersonsSearchColumns(f.Fields, sql.JoinsRoles)) {
+            QStringList terms, rterms;
+            for (const QString& c : PersonsSearchColumns(f.Fields, false)) {
                 terms.append(c + op);
-                sql.Params.push_back(f.Pattern);
+                personParams.push_back(f.Pattern);
             }
-            conditions.append(QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+            personTerms = terms.join(QStringLiteral(" OR "));
+            if (sql.JoinsRoles && f.Fields == TPersonsFieldSet::TextFields) {
+                for (const char* c : {"persrole.role", "persrole.description"}) {
+                    rterms.append(QLatin1String(c) + op);
+                    roleParams.push_back(f.Pattern);
+                }
+                roleTerms = rterms.join(QStringLiteral(" OR "));
+            }
         }
-        if (sql.JoinsRoles) {
-            conditions.append(QStringLiteral("(persrole.role LIKE ?)"));
-            sql.Params.push_back(Request.RoleFilter);
+        if (!sql.JoinsRoles) {
+            if (!personTerms.isEmpty())
+                condition = QLatin1Char('(') + personTerms + QLatin1Char(')');
+            sql.Params = personParams;
+        } else {
+            QString exists = QStringLiteral("EXISTS (SELECT 1 FROM persrole WHERE persrole.personid = persons.id "
+                                            "AND persrole.role LIKE ?");
+            if (roleTerms.isEmpty()) {
+                exists += QLatin1Char(')');
+                if (!personTerms.isEmpty())
+                    condition = QLatin1Char('(') + personTerms + QStringLiteral(") AND ");
+                condition += exists;
+                sql.Params = personParams;
+                sql.Params.push_back(Request.RoleFilter);
+            } else {
+                condition = exists + QStringLiteral(" AND (") + personTerms + QStringLiteral(" OR ") + roleTerms
+                            + QStringLiteral("))");
+                sql.Params.push_back(Request.RoleFilter);
+                sql.Params.insert(sql.Params.end(), personParams.begin(), personParams.end());
+                sql.Params.insert(sql.Params.end(), roleParams.begin(), roleParams.end());
+            }
         }
     }
-    const QString from = sql.JoinsRoles
-                             ? QStringLiteral(" FROM persons JOIN persrole ON persons.id = persrole.personid")
-                             : QStringLiteral(" FROM persons");
-    const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql.Select = QStringLiteral("SELECT ") + kSelectColumns + from + where
-                 + (sql.JoinsRoles ? QStringLiteral(" GROUP BY persons.id") : QString()) + QStringLiteral(" ORDER BY ")
+    const QString from = QStringLiteral(" FROM persons");
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+    sql.Select = QStringLiteral("SELECT ") + kSelectColumns + from + where + QStringLiteral(" ORDER BY ")
                  + PersonsOrderBySql(Request.SortOrder);
-    sql.Count = QStringLiteral("SELECT COUNT(") + (sql.JoinsRoles ? QStringLiteral("DISTINCT persons.id") : QStringLiteral("*"))
-                + QLatin1Char(')') + from + where;
+    sql.Count = QStringLiteral("SELECT COUNT(*)") + from + where;
     return sql;
 }
 
@@ -233,11 +264,40 @@ TPersonsListResult QueryPersonsList(TSQLiteDatabase& Db, const TPersonsListReque
         r.Rows.clear();
         return r;
     }
+    // The files column of the rows read, with one query per chunk of ids
+    // (a whole unpaged list: one query over the persons' files).
+    QHash<qint64, QStringList> files;
+    try {
+        const QString head = QStringLiteral("SELECT tablerowid, filename FROM files WHERE tableid = ?");
+        const QString order = QStringLiteral(" ORDER BY filename COLLATE NOCASE;");
+        auto collect = [&](const QString& Sql, const TSqlParams& Params) {
+            auto t = Db.GetTable(Sql, Params);
+            for (; !t->Eof(); t->Next())
+                files[ContactsIntCell(*t, 0)].append(FileNamePart(t->FieldAsString(1)));
+        };
+        constexpr size_t kChunk = 500;
+        if (r.Rows.size() > 4 * kChunk) {
+            collect(head + order, {qint64(kFilesOwnerPerson)});
+        } else {
+            for (size_t from = 0; from < r.Rows.size(); from += kChunk) {
+                TSqlParams p{qint64(kFilesOwnerPerson)};
+                QStringList marks;
+                for (size_t i = from; i < std::min(r.Rows.size(), from + kChunk); ++i) {
+                    p.push_back(r.Rows[i].Id);
+                    marks.append(QStringLiteral("?"));
+                }
+                collect(head + QStringLiteral(" AND tablerowid IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')')
+                            + order,
+                        p);
+            }
+        }
+    } catch (const ESQLiteException&) {
+        files.clear();   // the files column stays empty
+    }
     for (TPersonRow& row : r.Rows) {
-        QStringList names;
-        for (const auto& f : PersonFiles(Db, row.Id))
-            names.append(f.second);
-        row.FilesText = names.join(QStringLiteral(", "));
+        const auto it = files.constFind(row.Id);
+        if (it != files.constEnd())
+            row.FilesText = it->join(QStringLiteral(", "));
     }
     return r;
 }
@@ -247,6 +307,10 @@ void EnsurePersonsIndexes(TSQLiteDatabase& Db)
     ContactsExec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS persrole_personid ON persrole(personid);"));
     ContactsExec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS persrole_projectid ON persrole(projectid);"));
     ContactsExec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS files_owner ON files(tableid, tablerowid);"));
+    // The list's default order, so a page of it is read in index order.
+    ContactsExec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS persons_listorder ON persons(name COLLATE NOCASE, "
+                                    "firstname COLLATE NOCASE, midname COLLATE NOCASE, alias COLLATE NOCASE, "
+                                    "privemail COLLATE NOCASE, id COLLATE NOCASE);"));
 }
 
 // ---------------------------------------------------------------------------

@@ -104,7 +104,7 @@ struct TPersonsSql {
     QString Select;     // without LIMIT
     QString Count;
     std::vector<QString> Params;   // bound as text (stored-encoded by the layer)
-    bool JoinsRoles = false;
+    bool JoinsRoles = false;       // the role filter applies (an EXISTS over persrole)
 };
 TPersonsSql PersonsListSql(const TPersonsListRequest& Request, bool RolesExist);
 

@@ -78,7 +78,8 @@ TEST_F(PersonsData, RoleFilterListsEachMatchingPersonOnceAndJoinsOnlyWhenSet)
     EXPECT_FALSE(PersonsListSql(r, true).Select.contains("persrole"));
     r.RoleFilter = "Programmierer";
     EXPECT_TRUE(PersonsListSql(r, true).JoinsRoles);
-    EXPECT_TRUE(PersonsListSql(r, true).Count.contains("COUNT(DISTINCT persons.id)"));
+    EXPECT_TRUE(PersonsListSql(r, true).Count.contains("persrole"));
+    EXPECT_FALSE(PersonsListSql(r, false).JoinsRoles);   // no roles stored: the persons alone
     // One person's filter ignores the role filter.
     r.Filter = PersonsOnePersonFilter(Obrien);
     EXPECT_EQ(Names(r), QStringList{"O'Brien"});
@@ -178,6 +179,22 @@ TEST_F(PersonsData, SortOrderOfTheStoredKeysAndTheCells)
     } genders[] = {{0, 31}, {1, 32}, {2, 33}, {3, 34}, {7, 34}, {-1, 34}};
     for (const G& g : genders)
         EXPECT_EQ(PersonGenderImage(g.Gender), g.Image) << g.Gender;
+}
+
+TEST_F(PersonsData, TheFilesColumnListsThePersonsFileNamesByName)
+{
+    for (const char* name : {"/data/b.txt", "/data/A.pdf", "c:\\docs\\c.doc"})
+        Db().ExecSQL("INSERT INTO files(tableid,tablerowid,filename) VALUES(4,?,?);", {Maier, QString(name)});
+    Db().ExecSQL("INSERT INTO files(tableid,tablerowid,filename) VALUES(3,?,'todo.txt');", {Muster});
+    TPersonsListRequest r;
+    r.Filter = PersonsSearchFilter("*", TPersonsFieldSet::Name);
+    for (const bool paged : {false, true}) {
+        r.UsePageView = paged;
+        for (const TPersonRow& row : QueryPersonsList(Db(), r).Rows)
+            EXPECT_EQ(row.FilesText, row.Id == Maier ? "A.pdf, b.txt, c.doc" : "") << row.Name.toStdString();
+    }
+    ASSERT_EQ(PersonFiles(Db(), Maier).size(), 3u);
+    EXPECT_EQ(PersonFiles(Db(), Maier).front().second, "A.pdf");
 }
 
 TEST_F(PersonsData, DeletingPersonsTakesTheirRolesAndFilesInOneTransaction)
