@@ -4,6 +4,7 @@
 // pattern, one page with a role filter, and the unpaged default load of
 // every person (the list's default setting). Each iteration runs the count
 // (for the paged loads), the page's query and the per-row files texts.
+#include "bench/benchdb.h"
 #include "contacts/persons.h"
 #include "core/schema.h"
 #include "core/sqlitedb.h"
@@ -19,24 +20,9 @@ namespace {
 
 const char* const kRoles[] = {"Programmierer", "Grafiker", "Beta-Tester", "Übersetzer", "Sonstige"};
 
-QTemporaryDir& BenchDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 void UsePersonsDatabase(int Count)
 {
-    static int current = -1;
-    if (current == Count && MainDatabase)
-        return;
-    const QString file = BenchDir().filePath(QStringLiteral("persons-%1.db").arg(Count));
-    const bool exists = QFile::exists(file);
-    CloseDatabase();
-    if (!OpenDatabase(file))
-        throw std::runtime_error("cannot open the benchmark database");
-    current = Count;
-    if (exists)
+    if (!UseBenchDatabase(QStringLiteral("persons-%1.db").arg(Count)))
         return;
     CreateProjectsTable();
     CreatePersonsTable();

@@ -539,6 +539,13 @@ void TfrmPersonEdit::showEvent(QShowEvent* Event)
     txtName->setFocus();
 }
 
+void TfrmPersonEdit::done(int Result)
+{
+    if (m_Shown)
+        Settings.Persons.FilesColumnData = StoreColumnLayout(Files->List(), 4);
+    QDialog::done(Result);
+}
+
 bool TfrmPersonEdit::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Event->type() == QEvent::KeyPress

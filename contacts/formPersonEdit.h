@@ -69,6 +69,8 @@ public:
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    // Keeps the files list's column layout (Settings.Persons.FilesColumnData).
+    void done(int Result) override;
 
 private:
     QWidget* BuildGeneralPage();

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -44,10 +45,10 @@ struct TCommand {
 
 const TCommand kCommands[] = {
     {"pmnuPersonsNew", "tbPersonsNew", 68, QKeySequence(Qt::CTRL | Qt::Key_N)},
-    {"pmnuPersonsEdit", "tbPersonsEdit", 67, QKeySequence(Qt::CTRL | Qt::Key_E)},
-    {"pmnuPersonsDelete", "tbPersonsDelete", 14, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
-    {"pmnuPersonsSearch", "tbPersonsSearch", 11, QKeySequence(Qt::CTRL | Qt::Key_F)},
-    {"pmnuPersonsSearchNext", "tbPersonsSearchNext", 12, QKeySequence(Qt::Key_F3)},
+    {"pmnuPersonsEdit", "tbPersonsEdit", 8, QKeySequence(Qt::CTRL | Qt::Key_E)},
+    {"pmnuPersonsDelete", "tbPersonsDelete", 9, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+    {"pmnuPersonsSearch", "tbPersonsSearch", 10, QKeySequence(Qt::CTRL | Qt::Key_F)},
+    {"pmnuPersonsSearchNext", "tbPersonsSearchNext", 20, QKeySequence(Qt::Key_F3)},
     {"pmnuPersonsSendMail", "tbPersonsSendMail", 16, QKeySequence()},
 };
 
@@ -109,7 +110,7 @@ void TPersonsPage::BuildWidgets()
         pmnuPersons->addAction(a);
         if (qstrcmp(c.Action, "pmnuPersonsDelete") == 0) {
             pmnuPersons->addSeparator();
-            pmnuPersonsOpenFile = pmnuPersons->addMenu(MainImage(18), QString());
+            pmnuPersonsOpenFile = pmnuPersons->addMenu(MainImage(6), QString());
             pmnuPersonsOpenFile->setObjectName(QStringLiteral("pmnuPersonsOpenFile"));
             pmnuPersonsOpenFile->menuAction()->setObjectName(QStringLiteral("pmnuPersonsOpenFileItem"));
             pmnuPersons->addSeparator();
@@ -147,13 +148,13 @@ void TPersonsPage::BuildWidgets()
         button(kCommands[i].Button, Action(QLatin1String(kCommands[i].Action)));
     tbPersons->addSeparator();
     QToolButton* prev = button("tbPersonsPagePrev", nullptr);
-    prev->setIcon(MainImage(87));
+    prev->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     cbPersonsPageSelect = new QComboBox(tbPersons);
     cbPersonsPageSelect->setObjectName(QStringLiteral("cbPersonsPageSelect"));
     cbPersonsPageSelect->setMinimumContentsLength(4);
     tbPersons->addWidget(cbPersonsPageSelect);
     QToolButton* next = button("tbPersonsPageNext", nullptr);
-    next->setIcon(MainImage(88));
+    next->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     connect(prev, &QToolButton::clicked, this, [this] { Guarded([this] { PagePrev(); }); });
     connect(next, &QToolButton::clicked, this, [this] { Guarded([this] { PageNext(); }); });
     connect(cbPersonsPageSelect, &QComboBox::activated, this, [this] { Guarded([this] { PageSelectChange(); }); });
