@@ -47,8 +47,9 @@ QString FirstEMailAddress(const QString& EMailText);
 
 enum class TPersonsFieldSet { TextFields = 0, Name = 1 };
 
-// The filter the list was last loaded with (Settings.Persons' run-only
-// LastSearch is the text form of it, for nothing but display).
+// A list filter: nothing, everyone, a search of a field set, or one person
+// (after adding a person or jumping to one). The persons page keeps the
+// filter it last loaded with for its reloads; it lives for the run only.
 struct TPersonsFilter {
     enum TKind { Nothing, All, Search, OnePerson };
     TKind Kind = All;

@@ -391,3 +391,66 @@ TEST_F(AddressBook, AHostileSettingsFileSortsAndSearchesByKnownItemsOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AddressBook, InListSearchOpenFileAndANewPersonFromTheRoleDialog)
+{
+    TfrmMain& W = OpenBook();
+    MainDatabase->ExecSQL("INSERT INTO projects(name,title) VALUES('Alpha','Alpha');");
+    for (const char* n : {"Berg", "Maier", "Muster"})
+        MainDatabase->ExecSQL("INSERT INTO persons(name, gender) VALUES(?, 0);", {QString(n)});
+    const QString doc = Tmp.File("cv.txt");
+    ASSERT_TRUE(hvmtest::WriteAll(doc, "x"));
+    MainDatabase->ExecSQL("INSERT INTO files(tableid,tablerowid,filename) VALUES(4,2,?);", {doc});
+    W.tvNav->setCurrentItem(W.RootPersons);
+    ProcessEvents();
+    EXPECT_EQ(Page().lvPersons->topLevelItem(1)->text(ptFiles), "cv.txt");
+
+    // Ctrl+F asks for the text, F3 finds the next row that holds it.
+    ListSearchText.clear();
+    Prompts.AnswerInput("M");
+    Press(Page().lvPersons, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(Prompts.Last().Caption, "Text suchen");
+    EXPECT_EQ(Page().SelectedIds(), QList<qint64>{2});
+    Press(Page().lvPersons, Qt::Key_F3);
+    EXPECT_EQ(Page().SelectedIds(), QList<qint64>{3});
+    ListSearchText = "cv.TXT";
+    Press(Page().lvPersons, Qt::Key_F3);
+    EXPECT_EQ(Page().SelectedIds(), QList<qint64>{2});
+    ListSearchText.clear();
+
+    // The open-file menu of the selected person opens its file.
+    Page().UpdatePersonsActions();
+    ASSERT_TRUE(Page().pmnuPersonsOpenFile->menuAction()->isEnabled());
+    ASSERT_EQ(Page().pmnuPersonsOpenFile->actions().size(), 1);
+    Page().pmnuPersonsOpenFile->actions().first()->trigger();
+    ProcessEvents();
+    ASSERT_FALSE(ShellRec.Calls().isEmpty());
+    EXPECT_EQ(ShellRec.Last().Url, QUrl::fromLocalFile(doc));
+
+    // "New person" in the role dialog: the new person is chosen in the
+    // picker and the address book shows only that person.
+    W.FillProjectTree();
+    W.tvNav->setCurrentItem(Child(W.RootProjects, "Alpha"));
+    ProcessEvents();
+    EXPECT_TRUE(hvmtest::WhenShown<TfrmPersRoleEdit>(
+        [&](TfrmPersRoleEdit& D) {
+            EXPECT_TRUE(hvmtest::WhenShown<TfrmPersonEdit>(
+                [&](TfrmPersonEdit& P) {
+                    Type(P.txtName, "Neumann");
+                    P.btnOk->click();
+                },
+                [&] { D.btnNewPersons->click(); }));
+            EXPECT_EQ(D.cbeName->currentText(), QString("Neumann [%1]").arg(PersonId("Neumann")));
+            Type(D.cbRole->lineEdit(), "Sonstige");
+            D.btnOk->click();
+        },
+        [&] { Roles().Action("pmnuPersRoleNew")->trigger(); }));
+    ProcessEvents();
+    EXPECT_EQ(Captions(Page().lvPersons), QStringList{"Neumann"});
+    EXPECT_EQ(Captions(Roles().List()), QStringList{"Neumann"});
+    EXPECT_EQ(MainDatabase->GetTable("SELECT personid FROM persrole;")->FieldAsInteger(0), PersonId("Neumann"));
+}
+
+} // namespace
