@@ -111,6 +111,7 @@ TfrmPersRoleEdit::TfrmPersRoleEdit(QWidget* Parent, std::function<qint64()> AddP
 
 void TfrmPersRoleEdit::ApplyPersRoleEditLanguage()
 {
+    ApplyLanguageFont(this);
     if (auto* l = findChild<QLabel*>(QStringLiteral("lblName")))
         l->setText(Lang("PersRole|lblName", "Name:"));
     if (auto* l = findChild<QLabel*>(QStringLiteral("lblRole")))

@@ -328,6 +328,7 @@ QWidget* TfrmPersonEdit::BuildMiscPage()
 
 void TfrmPersonEdit::ApplyPersonEditLanguage()
 {
+    ApplyLanguageFont(this);
     const struct {
         int Tab;
         const char* Key;
