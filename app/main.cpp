@@ -3,6 +3,7 @@
 // InitApplication; when the start-up fails it has shown its message and no
 // window is returned. The subsystems' page modules are added to the window
 // here, before FormCreate.
+#include "contacts/contactsmodule.h"
 #include "core/startup.h"
 #include "mainwindow/changelogmodule.h"
 #include "mainwindow/formMain.h"
@@ -24,6 +25,7 @@ QWidget* CreateMainWindow(const QString& ExeFileName)
     Window->AddModule(std::make_unique<TPagesModule>());
     Window->AddModule(std::make_unique<TToDoModule>());
     Window->AddModule(std::make_unique<TChangelogModule>());
+    Window->AddModule(std::make_unique<TContactsModule>());
     Window->AddModule(std::make_unique<TSnippetsModule>());
     if (!Window->FormCreate(ExeFileName))
         return nullptr;

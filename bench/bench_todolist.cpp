@@ -5,6 +5,7 @@
 // query and row building alone (QueryToDoList) and the whole load of the
 // page widget (TToDoPage::LoadToDoList: query, count, items, open count,
 // filter combo).
+#include "bench/benchdb.h"
 #include "core/schema.h"
 #include "core/settings.h"
 #include "core/sqlitedb.h"
@@ -26,12 +27,6 @@ constexpr int kProjects = 100;
 constexpr qint64 kProject = 50;
 constexpr int kPerPage = 40;
 
-QTemporaryDir& BenchDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 QApplication& App()
 {
     static int argc = 1;
@@ -49,16 +44,7 @@ QApplication& App()
 // Makes MainDatabase the database with Count to-dos, filling it on first use.
 void UseDatabase(int Count)
 {
-    static int current = -1;
-    if (current == Count && MainDatabase)
-        return;
-    const QString file = BenchDir().filePath(QStringLiteral("todo-%1.db").arg(Count));
-    const bool exists = QFile::exists(file);
-    CloseDatabase();
-    if (!OpenDatabase(file))
-        throw std::runtime_error("cannot open the benchmark database");
-    current = Count;
-    if (exists)
+    if (!UseBenchDatabase(QStringLiteral("todo-%1.db").arg(Count)))
         return;
     CreateToDoTable();
     CreateFilesTable(*MainDatabase);

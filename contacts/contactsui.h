@@ -1,0 +1,20 @@
+#pragma once
+// Small pieces the address book's pages and dialogs share.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Runs Handler; an exception is shown in an error box owned by Owner and
+// never leaves the slot that called this.
+void RunContactsGuarded(QWidget* Owner, const std::function<void()>& Handler);
+
+// Opens a mail to Address (trimmed; nothing for an empty one) as a
+// "mailto:" URL built from the bare address, so no query part can come in
+// from the data. A refused or failed open shows the no-mail-client message.
+void OpenMailTo(QWidget* Owner, const QString& Address);
+
+// The write-error message ("General|MsgWriteErrorTitle" / "...Text").
+void ShowContactsWriteError(QWidget* Owner);
