@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 
 namespace hvmtest {
@@ -48,6 +49,23 @@ bool WhenShownWidget(const std::function<bool(QWidget*)>& Match, const std::func
     Action();
     Timer.stop();
     return Seen;
+}
+
+QWidget* KeyboardTarget()
+{
+    if (QWidget* Popup = QApplication::activePopupWidget())
+        return Popup->focusWidget() ? Popup->focusWidget() : Popup;
+    return QApplication::focusWidget();
+}
+
+bool PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers)
+{
+    QWidget* Target = KeyboardTarget();
+    if (!Target)
+        return false;
+    QTest::keyClick(Target, Key, Modifiers);
+    QApplication::processEvents();
+    return true;
 }
 
 } // namespace hvmtest

@@ -39,4 +39,14 @@ bool WhenShown(const std::function<void(D&)>& Fill, const std::function<void()>&
                            [&](QWidget* W) { Fill(*qobject_cast<D*>(W)); }, Action);
 }
 
+// The widget the keyboard reaches now, as Qt routes a key: the focus
+// widget of an open drop-down list or menu, else the application's focus
+// widget (nullptr when there is none).
+QWidget* KeyboardTarget();
+
+// Presses and releases Key with Modifiers on KeyboardTarget(), as the user
+// does; shortcuts of the active window fire as they would. False when no
+// widget has the keyboard.
+bool PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
+
 } // namespace hvmtest
