@@ -9,6 +9,9 @@
 
 #include "test_todolist_data.h"
 
+#include "common/testutil.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLayout>
@@ -542,10 +545,15 @@ TEST_F(ToDoModule, StateAndPriorityItemsOfTheWindowChangeTheSelectedEntry)
     ASSERT_TRUE(Done && Low);
     EXPECT_TRUE(Done->isEnabled());
     EXPECT_TRUE(Low->isEnabled());
-    // The priority first: the row keeps its place in the list sorted by state.
-    Low->trigger();
+    // By shortcut, in the list that has the focus. The priority first: the
+    // row keeps its place in the list sorted by state.
+    QApplication::setActiveWindow(&W);
+    List()->setFocus();
     ProcessEvents();
-    Done->trigger();
+    ASSERT_EQ(hvmtest::KeyboardTarget(), List());
+    hvmtest::PressKey(Qt::Key_5, Qt::AltModifier);
+    ProcessEvents();
+    hvmtest::PressKey(Qt::Key_8, Qt::ControlModifier);
     ProcessEvents();
 
     auto T = MainDatabase->GetTable(QStringLiteral("SELECT state, priority FROM todo WHERE title = ?;"),
