@@ -790,12 +790,13 @@ void TNotesPage::tbNotesPasteFromFileClick()
 
 void TNotesPage::tbNotesSaveToFileClick()
 {
-    QString FileName = Prompts().SaveFileName(window(), Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
-                                              StartFolder(), FileFilter());
+    QString Chosen;
+    const QString FileName = WithFilterExtension(
+        Prompts().SaveFileNameAndFilter(window(), Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
+                                        StartFolder(), FileFilter(), Chosen),
+        Chosen);
     if (FileName.isEmpty())
         return;
-    if (QFileInfo(FileName).suffix().isEmpty())
-        FileName += QStringLiteral(".txt");
     const QByteArray Data = QFileInfo(FileName).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0
         ? DocumentToRtf(*txtNotes->document()).toLatin1()
         : txtNotes->toPlainText().toUtf8();
