@@ -383,4 +383,5 @@ void TChangelogPage::tbCLFormatsClick()
     // Folders created, renamed or deleted stay so also after Cancel.
     ShowChangelogFormatsDialog(this, FormatsDir(), Settings.Changelog, Editor);
     FillChangelogFormats();
+    emit FormatsEdited();
 }

@@ -997,7 +997,14 @@ QString TfrmMain::tvNavEdited(QTreeWidgetItem* Node, const QString& NewText)
         return Old;
     }
     // The siblings sort again once the new text is in place.
-    QTimer::singleShot(0, this, [this, Branch] { SortNavBranch(NavRoot(Branch)); });
+    QTimer::singleShot(0, this, [this, Branch] {
+        SortNavBranch(NavRoot(Branch));
+        // A folder shown in the info panel shows its new path there (a
+        // project or snippet shows its record's data instead).
+        QTreeWidgetItem* Current = tvNav->currentItem();
+        if (Current && NavKind(Current) == TNavKind::ProjectFolder)
+            lblPrjInfoName->setText(NavPathCaption(GetNodePath(Current, true)));
+    });
     return NewText;
 }
 
