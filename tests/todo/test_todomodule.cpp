@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -522,6 +524,42 @@ TEST_F(ToDoModule, CommandsOfTheListWorkInTheWindow)
     EXPECT_EQ(Left, (QStringList{QStringLiteral("Banana"), QStringLiteral("Cherry")}));
     auto T = MainDatabase->GetTable(QStringLiteral("SELECT COUNT(*) FROM todo WHERE state = 7;"));
     EXPECT_EQ(T->FieldAsInteger(0), 1);   // Beta's done entry stays
+}
+
+// With the built-in layout every shown column of the to-do list shows its
+// whole caption, sort mark included, in German and, after a change of
+// language, in English.
+TEST_F(ToDoModule, BuiltInColumnWidthsShowWholeCaptions)
+{
+    TfrmMain& W = OpenWindow();
+    AddTwoProjects();
+    Select(QStringLiteral("Alpha"));
+    ShowToDoTab();
+    const auto Check = [this](const char* Language) {
+        QHeaderView* Header = List()->header();
+        const QFontMetrics Metrics(Header->font());
+        const int Margins = 2 * Header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Header);
+        int Shown = 0;
+        for (int c = 0; c < List()->columnCount(); ++c) {
+            if (Header->sectionSize(c) <= 2 || Header->sectionResizeMode(c) == QHeaderView::Stretch)
+                continue;   // hidden on purpose, or as wide as the list leaves
+            ++Shown;
+            const QString Text = List()->headerItem()->text(c);
+            EXPECT_GE(Header->sectionSize(c), Metrics.horizontalAdvance(Text) + Margins)
+                << Language << ": " << qPrintable(Text);
+        }
+        EXPECT_GE(Shown, 7) << Language;
+    };
+    ASSERT_EQ(Caption(ttFinishTime), QStringLiteral("Termin / Fertigstellung"));
+    Check("German");
+
+    ASSERT_GT(LoadLanguageFile(QStringLiteral(HVM_BIN_DIR "/Language/English.lng")), 0);
+    W.ApplyLanguage();
+    Select(QStringLiteral("Beta"));
+    Select(QStringLiteral("Alpha"));
+    ASSERT_TRUE(Caption(ttFinishTime).startsWith(QStringLiteral("Deadline / Completion")));
+    Check("English");
+    EXPECT_EQ(Settings.ToDo.ColumnData, TSettings().ToDo.ColumnData);   // nothing stored meanwhile
 }
 
 // The window builds the items of its state and priority menus after the
