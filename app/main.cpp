@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "mainwindow/changelogmodule.h"
 #include "mainwindow/formMain.h"
+#include "mainwindow/mainimages.h"
 #include "mainwindow/pagesmodule.h"
 #include "todo/todomodule.h"
 
@@ -33,5 +34,6 @@ QWidget* CreateMainWindow(const QString& ExeFileName)
 int main(int argc, char** argv)
 {
     QApplication App(argc, argv);
+    SetUpIconThemes();
     return RunMainBlock(QCoreApplication::applicationFilePath(), CreateMainWindow);
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTimer>
 
 namespace hvmtest {
@@ -49,6 +51,27 @@ bool WhenShownWidget(const std::function<bool(QWidget*)>& Match, const std::func
     Action();
     Timer.stop();
     return Seen;
+}
+
+QStringList ToolBarProblems(QToolBar* Bar)
+{
+    if (!Bar)
+        return {QStringLiteral("no tool bar")};
+    QStringList Problems;
+    if (!Bar->isVisible())
+        Problems << Bar->objectName() + QStringLiteral(" is not shown");
+    for (QToolButton* Button : Bar->findChildren<QToolButton*>()) {
+        if (Button->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+            if (Button->isVisible())
+                Problems << QStringLiteral("the overflow button is shown");
+            continue;
+        }
+        if (!Button->isVisible())
+            Problems << Button->objectName() + QStringLiteral(" is hidden");
+        if (Button->icon().isNull() || Button->icon().pixmap(16).isNull())
+            Problems << Button->objectName() + QStringLiteral(" has no icon");
+    }
+    return Problems;
 }
 
 QWidget* KeyboardTarget()

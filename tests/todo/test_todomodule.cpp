@@ -6,6 +6,7 @@
 #include "todo/todolist.h"
 #include "todo/todomodule.h"
 #include "todo/todopage.h"
+#include "mainwindow/mainimages.h"
 
 #include "test_todolist_data.h"
 
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 using hvmmain::ProcessEvents;
@@ -524,6 +526,28 @@ TEST_F(ToDoModule, CommandsOfTheListWorkInTheWindow)
     EXPECT_EQ(Left, (QStringList{QStringLiteral("Banana"), QStringLiteral("Cherry")}));
     auto T = MainDatabase->GetTable(QStringLiteral("SELECT COUNT(*) FROM todo WHERE state = 7;"));
     EXPECT_EQ(T->FieldAsInteger(0), 1);   // Beta's done entry stays
+}
+
+// At 1,024 pixels of window width every command of the to-do tool bar is
+// shown with an icon of the icon theme (Breeze where the desktop has
+// none), and nothing is left in an overflow.
+TEST_F(ToDoModule, ToolBarShowsEveryCommandWithAnIconAt1024Pixels)
+{
+    SetUpIconThemes();
+    TfrmMain& W = OpenWindow();
+    AddTwoProjects();
+    Select(QStringLiteral("Alpha"));
+    ShowToDoTab();
+    W.resize(1024, 700);
+    ProcessEvents();
+    ASSERT_EQ(W.width(), 1024);
+    auto* Bar = Page()->findChild<QToolBar*>(QStringLiteral("tbToDo"));
+    EXPECT_EQ(hvmtest::ToolBarProblems(Bar).join("; ").toStdString(), "");
+    // The icons come from the theme, not from the drawn stand-ins.
+    for (const char* Name : {"tbToDoNew", "tbToDoEdit", "tbToDoDelete", "tbToDoSearch"})
+        EXPECT_FALSE(Bar->findChild<QToolButton*>(QLatin1String(Name))->icon().name().isEmpty()) << Name;
+    EXPECT_EQ(hvmtest::ToolBarProblems(Page()->findChild<QToolBar*>(QStringLiteral("tbToDoView"))).join("; ").toStdString(),
+              "");
 }
 
 // With the built-in layout every shown column of the to-do list shows its
