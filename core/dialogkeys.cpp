@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace {
@@ -39,6 +40,9 @@ bool HandleDialogKey(QKeyEvent* Key, QWidget* Focus, QAbstractButton* Ok, QAbstr
     if (Focus && Button && Focus->window() != Button->window())
         return false;
     const Qt::KeyboardModifiers Mods = Modifiers(Key);
+    // Enter on a focused push button presses that button (it does so itself).
+    if (IsDialogEnterKey(Key, Focus) && qobject_cast<QPushButton*>(Focus))
+        return false;
     if (IsDialogEnterKey(Key, Focus)) {
         if (Ok)
             Ok->click();
