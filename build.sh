@@ -11,7 +11,7 @@ BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xdg-utils)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xdg-utils breeze-icon-theme libqt6svg6)
 
 install_missing() {
     local missing=()

@@ -7,6 +7,7 @@
 #include "core/startup.h"
 #include "mainwindow/changelogmodule.h"
 #include "mainwindow/formMain.h"
+#include "mainwindow/mainimages.h"
 #include "mainwindow/pagesmodule.h"
 #include "snippets/snippetsmodule.h"
 #include "todo/todomodule.h"
@@ -37,5 +38,6 @@ QWidget* CreateMainWindow(const QString& ExeFileName)
 int main(int argc, char** argv)
 {
     QApplication App(argc, argv);
+    SetUpIconThemes();
     return RunMainBlock(QCoreApplication::applicationFilePath(), CreateMainWindow);
 }

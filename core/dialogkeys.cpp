@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace {
@@ -32,7 +33,16 @@ bool HandleDialogKey(QKeyEvent* Key, QWidget* Focus, QAbstractButton* Ok, QAbstr
 {
     if (QApplication::activePopupWidget())
         return false;
+    // A key of a drop-down list or menu (a window of its own) belongs to it,
+    // even when the list has already closed itself on that key: Enter
+    // there chooses an item, it does not press OK.
+    QAbstractButton* Button = Ok ? Ok : Cancel;
+    if (Focus && Button && Focus->window() != Button->window())
+        return false;
     const Qt::KeyboardModifiers Mods = Modifiers(Key);
+    // Enter on a focused push button presses that button (it does so itself).
+    if (IsDialogEnterKey(Key, Focus) && qobject_cast<QPushButton*>(Focus))
+        return false;
     if (IsDialogEnterKey(Key, Focus)) {
         if (Ok)
             Ok->click();

@@ -8,8 +8,8 @@ class QKeyEvent;
 class QWidget;
 
 // Handles Key for a dialog whose focused control is Focus; true when the
-// key was used. Keys meant for an open drop-down list or menu are left
-// alone.
+// key was used. Enter on a focused push button is left to that button. Keys meant for an open drop-down list or menu (Focus in
+// another window than the buttons) are left alone.
 bool HandleDialogKey(QKeyEvent* Key, QWidget* Focus, QAbstractButton* Ok, QAbstractButton* Cancel);
 
 // Whether Key is the Enter key without modifiers and would press OK

@@ -67,6 +67,7 @@ void TChangelogModule::FormCreate(TfrmMain& Main)
     Changelog->SetProjectFolderFunction([Window] { return CurrentProjectFolder(*Window); });
     QObject::connect(Changelog, &TChangelogPage::ChangelogCreated, Context,
                      [this, Window](int Trigger) { ChangelogCreated(*Window, Trigger); });
+    QObject::connect(Changelog, &TChangelogPage::FormatsEdited, Context, [this, Window] { pcProjectChange(*Window); });
 
     QObject::connect(Main.pcProject, &QTabWidget::currentChanged, Context,
                      [this, Window] { pcProjectChange(*Window); });

@@ -354,13 +354,14 @@ void TChangelogPage::tbCLSaveToFileClick()
                                         Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)") +
                                         QStringLiteral("|*.*"));
     const QString Folder = m_ProjectFolder ? m_ProjectFolder() : QString();
-    QString FileName = Prompts().SaveFileName(this, Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
-                                              Folder, Filter);
+    QString Chosen;
+    // A name without any extension gets the one of the chosen filter.
+    const QString FileName = WithFilterExtension(
+        Prompts().SaveFileNameAndFilter(this, Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"), Folder, Filter,
+                                        Chosen),
+        Chosen);
     if (FileName.isEmpty())
         return;
-    // A name without any extension gets ".txt" (the text-file filter).
-    if (QFileInfo(FileName).suffix().isEmpty() && !FileName.endsWith(QLatin1Char('.')))
-        FileName += QStringLiteral(".txt");
     if (!WriteFileText(FileName, ChangelogText().toUtf8()))
         Prompts().MessageBox(this, Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
                              Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"), TMsgIcon::Error,
@@ -389,4 +390,5 @@ void TChangelogPage::tbCLFormatsClick()
         ShowChangelogFormatsDialog(this, FormatsDir(), Settings.Changelog, ChangelogTextEditor());
     }
     FillChangelogFormats();
+    emit FormatsEdited();
 }

@@ -99,6 +99,9 @@ signals:
     // The final stage of every generation that got past the "no entries"
     // message, after RecentFormat and RecentState were stored.
     void ChangelogCreated(int Trigger);
+    // The formats dialog has closed and the format list is filled anew:
+    // the version list and the Create button follow it.
+    void FormatsEdited();
 
 private:
     std::function<void()> m_FormatsOpener;

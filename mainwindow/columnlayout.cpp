@@ -112,6 +112,21 @@ void RestoreColumnLayout(QTreeWidget* List, const QString& Layout, int Count)
     List->setUpdatesEnabled(Updates);
 }
 
+void FitColumnsToCaptions(QTreeWidget* List, int Extra)
+{
+    if (!List)
+        return;
+    QHeaderView* Header = List->header();
+    for (int Logical = 0; Logical < Header->count(); ++Logical) {
+        if (Header->sectionSize(Logical) <= 2 || Header->sectionResizeMode(Logical) == QHeaderView::Stretch)
+            continue;
+        // The header's own measure: caption, margins and its font.
+        const int Needed = Header->sectionSizeHint(Logical) + qMax(0, Extra);
+        if (Header->sectionSize(Logical) < Needed)
+            Header->resizeSection(Logical, Needed);
+    }
+}
+
 QString StoreColumnLayout(QTreeWidget* List, int Count)
 {
     return BuildColumnLayout(ListColumnStates(List), Count);

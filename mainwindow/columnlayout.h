@@ -47,6 +47,11 @@ std::vector<TColumnState> ListColumnStates(QTreeWidget* List);
 // Restores Layout on the list (column order and widths) in one update.
 void RestoreColumnLayout(QTreeWidget* List, const QString& Layout, int Count);
 
+// Widens every shown column of the list (wider than 2 pixels; narrower ones
+// are hidden on purpose) that is too narrow for its caption plus Extra
+// pixels (room for a sort mark). Columns that stretch are left alone.
+void FitColumnsToCaptions(QTreeWidget* List, int Extra);
+
 // The layout string of the list's current columns.
 QString StoreColumnLayout(QTreeWidget* List, int Count);
 

@@ -74,21 +74,22 @@ void ShowWriteError(QWidget* Parent)
 // The nine lists whose column layouts the window restores and stores.
 struct TListLayout {
     const char* List;
-    QString& (*Field)();
+    QString& (*FieldOf)(TSettings&);   // the layout in a settings record
     int Columns;
     int AutoSizeTag;   // -1: none
+    QString& Field() const { return FieldOf(Settings); }
 };
 
 const TListLayout ListLayouts[] = {
-    {"lvPersRole", [] () -> QString& { return Settings.PersRole.ColumnData; }, 5, 3},
-    {"lvFiles", [] () -> QString& { return Settings.Files.ColumnData; }, 4, 2},
-    {"lvVer", [] () -> QString& { return Settings.Version.ColumnData; }, 6, 3},
-    {"lvToDo", [] () -> QString& { return Settings.ToDo.ColumnData; }, 15, 5},
-    {"lvPersons", [] () -> QString& { return Settings.Persons.ColumnData; }, 7, 4},
-    {"lvCustomers", [] () -> QString& { return Settings.Customers.ColumnData; }, 8, 5},
-    {"lvPrjOvrToDo", [] () -> QString& { return Settings.OvrToDo.ColumnData; }, 17, 5},
-    {"lvPrjOvrProjects", [] () -> QString& { return Settings.OvrProjects.ColumnData; }, 7, -1},
-    {"lvSrcFiles", [] () -> QString& { return Settings.Snippets.FilesColumnData; }, 4, 2},
+    {"lvPersRole", [] (TSettings& S) -> QString& { return S.PersRole.ColumnData; }, 5, 3},
+    {"lvFiles", [] (TSettings& S) -> QString& { return S.Files.ColumnData; }, 4, 2},
+    {"lvVer", [] (TSettings& S) -> QString& { return S.Version.ColumnData; }, 6, 3},
+    {"lvToDo", [] (TSettings& S) -> QString& { return S.ToDo.ColumnData; }, 15, 5},
+    {"lvPersons", [] (TSettings& S) -> QString& { return S.Persons.ColumnData; }, 7, 4},
+    {"lvCustomers", [] (TSettings& S) -> QString& { return S.Customers.ColumnData; }, 8, 5},
+    {"lvPrjOvrToDo", [] (TSettings& S) -> QString& { return S.OvrToDo.ColumnData; }, 17, 5},
+    {"lvPrjOvrProjects", [] (TSettings& S) -> QString& { return S.OvrProjects.ColumnData; }, 7, -1},
+    {"lvSrcFiles", [] (TSettings& S) -> QString& { return S.Snippets.FilesColumnData; }, 4, 2},
 };
 
 // The roots besides the projects root, with their texts and images.
@@ -736,6 +737,17 @@ void TfrmMain::ApplyLanguage()
     ApplySelectionBoxTexts();
     for (const auto& M : m_Modules)
         M->ApplyLanguage(*this);
+    // The built-in widths are too narrow for some captions in some
+    // languages and fonts: while a list still has its built-in layout, its
+    // shown columns are widened to their whole caption and a sort mark.
+    // A layout the user made is left as it is.
+    static TSettings Defaults;
+    const int Mark = lblPrjInfoName->fontMetrics().horizontalAdvance(
+        QLatin1Char(' ') + (SortMarkerAsc.size() > SortMarkerDesc.size() ? SortMarkerAsc : SortMarkerDesc));
+    for (const TListLayout& L : ListLayouts) {
+        if (L.Field() == L.FieldOf(Defaults))
+            FitColumnsToCaptions(FindList(this, L.List), Mark);
+    }
     UpdateStateMenuCaptions();
     LoadSpecialChars(Settings.ProgramDir);
 }
@@ -1020,7 +1032,14 @@ QString TfrmMain::tvNavEdited(QTreeWidgetItem* Node, const QString& NewText)
         return Old;
     }
     // The siblings sort again once the new text is in place.
-    QTimer::singleShot(0, this, [this, Branch] { SortNavBranch(NavRoot(Branch)); });
+    QTimer::singleShot(0, this, [this, Branch] {
+        SortNavBranch(NavRoot(Branch));
+        // A folder shown in the info panel shows its new path there (a
+        // project or snippet shows its record's data instead).
+        QTreeWidgetItem* Current = tvNav->currentItem();
+        if (Current && NavKind(Current) == TNavKind::ProjectFolder)
+            lblPrjInfoName->setText(NavPathCaption(GetNodePath(Current, true)));
+    });
     return NewText;
 }
 

@@ -199,17 +199,17 @@ void TfrmTextEdit::tbPasteFromFileClick()
 
 void TfrmTextEdit::tbSaveToFileClick()
 {
-    QString FileName = Prompts().SaveFileName(
-        this, Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
-        QString(),
-        DialogFilter(Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)")
-                     + QStringLiteral("|*.txt|")
-                     + Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
-                     + QStringLiteral("|*.*")));
+    QString Chosen;
+    const QString FileName = WithFilterExtension(
+        Prompts().SaveFileNameAndFilter(this, Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"), QString(),
+                                        DialogFilter(Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)")
+                                                     + QStringLiteral("|*.txt|")
+                                                     + Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
+                                                     + QStringLiteral("|*.*")),
+                                        Chosen),
+        Chosen);
     if (FileName.isEmpty())
         return;
-    if (QFileInfo(FileName).suffix().isEmpty())
-        FileName += QStringLiteral(".txt");
     if (!WriteFileText(FileName, txtText->toPlainText().toUtf8()))
         Prompts().MessageBox(this,
                              Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),

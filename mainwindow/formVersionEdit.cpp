@@ -1,5 +1,6 @@
 #include "mainwindow/formVersionEdit.h"
 
+#include "core/dialogkeys.h"
 #include "core/language.h"
 #include "core/strutils.h"
 #include "core/settings.h"
@@ -13,12 +14,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -104,12 +104,14 @@ TfrmVersionEdit::TfrmVersionEdit(QWidget* Parent) : QDialog(Parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnDescrEdit, &QToolButton::clicked, this, &TfrmVersionEdit::btnDescrEditClick);
     connect(txtComment, &QPlainTextEdit::textChanged, this, &TfrmVersionEdit::CommentChanged);
-    // Ctrl+F11 undoes the last change of the focused field.
-    auto* Undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11), this);
-    connect(Undo, &QShortcut::activated, this, &TfrmVersionEdit::UndoFocused);
-
     ApplyLanguage();
     resize(560, 460);
+
+    // The keys every edit dialog shares (Enter, Esc, Ctrl+A, Ctrl+F11):
+    // every control reports its keys here first.
+    installEventFilter(this);
+    for (QWidget* W : findChildren<QWidget*>())
+        W->installEventFilter(this);
 }
 
 void TfrmVersionEdit::ApplyLanguage()
@@ -196,13 +198,12 @@ void TfrmVersionEdit::btnDescrEditClick()
         txtComment->setPlainText(Text);
 }
 
-void TfrmVersionEdit::UndoFocused()
+bool TfrmVersionEdit::eventFilter(QObject* Watched, QEvent* Event)
 {
-    QWidget* Focus = focusWidget();
-    if (auto* Line = qobject_cast<QLineEdit*>(Focus))
-        Line->undo();
-    else if (auto* Memo = qobject_cast<QPlainTextEdit*>(Focus))
-        Memo->undo();
+    if (Event->type() == QEvent::KeyPress
+        && HandleDialogKey(static_cast<QKeyEvent*>(Event), qobject_cast<QWidget*>(Watched), btnOk, btnCancel))
+        return true;
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TfrmVersionEdit::showEvent(QShowEvent* Event)

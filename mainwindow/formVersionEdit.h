@@ -55,11 +55,11 @@ public:
 protected:
     void showEvent(QShowEvent* Event) override;
     void done(int Result) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void ApplyLanguage();
     void CommentChanged();
-    void UndoFocused();
 
     bool m_EditMode = false;
     qint64 m_VersionId = 0;

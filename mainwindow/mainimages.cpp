@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStandardPaths>
 
 #include <array>
 #include <vector>
@@ -68,10 +69,11 @@ const std::array<TImageDef, MainImageCount>& Table()
         Set(28, "internet-web-browser", "W", Teal, TShape::Circle);
         Set(29, "help-about", "i", Violet, TShape::Circle);
         Set(30, "system-users", "K", Orange, TShape::Square);
-        Set(31, "avatar-default", "M", Blue, TShape::Circle);
-        Set(32, "avatar-default", "F", Pink, TShape::Circle);
+        // Male, female and unknown persons: no theme tells them apart.
+        Set(31, nullptr, "M", Blue, TShape::Circle);
+        Set(32, nullptr, "F", Pink, TShape::Circle);
         Set(33, "x-office-address-book", "L", Grey, TShape::Square);
-        Set(34, "avatar-default", "?", Grey, TShape::Circle);
+        Set(34, nullptr, "?", Grey, TShape::Circle);
         Set(35, "application-certificate", "Li", Green, TShape::Page);
         Set(36, "edit-find", "F", Violet, TShape::Square);
         Set(37, "text-x-generic", "T", Grey, TShape::Page);
@@ -98,8 +100,9 @@ const std::array<TImageDef, MainImageCount>& Table()
         Set(68, "contact-new", "+", Green, TShape::Circle);
         Set(69, "x-office-address-book", "A", Teal, TShape::Square);
         Set(72, "go-home", "Fi", Orange, TShape::Square);
-        Set(78, "emblem-default", "ok", Green, TShape::Circle);
-        Set(79, "emblem-unreadable", "X", Red, TShape::Circle);
+        Set(78, "emblem-default|emblem-success|emblem-checked", "ok", Green, TShape::Circle);
+        Set(79, "emblem-unreadable|emblem-error", "X", Red, TShape::Circle);
+        Set(85, "system-run|run-build", "P", Violet, TShape::Square);
         return A;
     }();
     return T;
@@ -177,6 +180,17 @@ QIcon DrawnIcon(const TImageDef& D, int Index)
     return Icon;
 }
 
+// The first of the "|"-separated names that a theme (the desktop's or the
+// fallback) has, as a theme icon; a null icon when none has one.
+QIcon FirstThemeIcon(const QString& Names)
+{
+    for (const QString& Name : Names.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        if (QIcon::hasThemeIcon(Name))
+            return QIcon::fromTheme(Name);
+    }
+    return QIcon();
+}
+
 std::vector<QIcon>& Cache()
 {
     static std::vector<QIcon> C(static_cast<size_t>(MainImageCount));
@@ -194,10 +208,10 @@ QIcon MainImage(int Index)
     QIcon& Icon = Cache()[size_t(Index)];
     if (Icon.isNull()) {
         const TImageDef& D = Table()[size_t(Index)];
-        const QIcon Drawn = DrawnIcon(D, Index);
-        Icon = D.Theme ? QIcon::fromTheme(QLatin1String(D.Theme), Drawn) : Drawn;
+        if (D.Theme)
+            Icon = FirstThemeIcon(QLatin1String(D.Theme));
         if (Icon.isNull())
-            Icon = Drawn;
+            Icon = DrawnIcon(D, Index);
     }
     return Icon;
 }
@@ -221,6 +235,38 @@ QString MainImageThemeName(int Index)
     if (Index < 0 || Index >= MainImageCount || !Table()[size_t(Index)].Theme)
         return QString();
     return QLatin1String(Table()[size_t(Index)].Theme);
+}
+
+void SetUpIconThemes()
+{
+    // Without a desktop platform theme (a bare X server, the offscreen
+    // platform) Qt looks for themes in its resources only: the icon folders
+    // of the data directories are added.
+    QStringList Paths = QIcon::themeSearchPaths();
+    const QStringList DataIcons =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                  QStandardPaths::LocateDirectory);
+    for (const QString& Dir : DataIcons) {
+        if (!Paths.contains(Dir))
+            Paths << Dir;
+    }
+    QIcon::setThemeSearchPaths(Paths);
+    const QString Fallback = QLatin1String(FallbackIconTheme);
+    QIcon::setFallbackThemeName(Fallback);
+    // "hicolor" is the base every theme builds on, not a theme of a desktop.
+    const QString Theme = QIcon::themeName();
+    if (Theme.isEmpty() || Theme == QLatin1String("hicolor"))
+        QIcon::setThemeName(Fallback);
+    Cache().assign(Cache().size(), QIcon());
+}
+
+QIcon ThemeIcon(const QString& Names, const QString& Glyph)
+{
+    const QIcon Icon = FirstThemeIcon(Names);
+    if (!Icon.isNull())
+        return Icon;
+    const QByteArray Text = Glyph.toUtf8();
+    return DrawnIcon({nullptr, Text.constData(), Grey, TShape::Square}, -1);
 }
 
 QIcon ProgramIcon()

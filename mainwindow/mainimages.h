@@ -23,3 +23,16 @@ QString MainImageThemeName(int Index);
 
 // The program's own icon (window and notification area).
 QIcon ProgramIcon();
+
+// The icon theme name that answers for the icons the desktop's theme
+// lacks: Breeze, installed with the program's packages.
+inline constexpr const char* FallbackIconTheme = "breeze";
+
+// Makes the fallback theme answer for every icon the desktop's theme does
+// not have (a desktop without a theme of its own gets the fallback theme
+// alone). Called once at start, before the first icon is made.
+void SetUpIconThemes();
+
+// The first icon of the "|"-separated freedesktop Names that a theme has;
+// when none has one, a drawn stand-in showing Glyph.
+QIcon ThemeIcon(const QString& Names, const QString& Glyph);

@@ -3,6 +3,7 @@
 #include "core/widgetutils.h"
 #include "mainwindow/mainimages.h"
 
+#include <QCollator>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -183,14 +184,39 @@ QTreeWidgetItem* FindNavRoot(QTreeWidget* Tree, TNavBranch Branch)
 
 // ---- sorting --------------------------------------------------------------
 
+namespace {
+
+// The language whose rules order the names: the user's; without one (the
+// plain "C" locale) English rules, so that "Ärger" stays beside "Apfel"
+// instead of following "Zeta" by its character code.
+QLocale NameSortLocale()
+{
+    const QLocale User;
+    return User.language() == QLocale::C ? QLocale(QLocale::English) : User;
+}
+
+// Compares names in that language without regard to letter case. The
+// collator is made once per locale (making one is costly, comparing is not).
+int CompareNames(const QString& A, const QString& B)
+{
+    thread_local QString CollatorLocale;
+    thread_local QCollator Collator;
+    const QLocale Locale = NameSortLocale();
+    if (CollatorLocale != Locale.name()) {
+        Collator = QCollator(Locale);
+        Collator.setCaseSensitivity(Qt::CaseInsensitive);
+        CollatorLocale = Locale.name();
+    }
+    return Collator.compare(A, B);
+}
+
+} // namespace
+
 int CompareNavNodes(int ImageA, const QString& TextA, int ImageB, const QString& TextB, bool FoldersOnTop)
 {
-    if (FoldersOnTop) {
-        if (ImageA != ImageB)
-            return ImageA < ImageB ? -1 : 1;
-        return QString::compare(TextA, TextB, Qt::CaseInsensitive);
-    }
-    return QString::localeAwareCompare(TextA, TextB);
+    if (FoldersOnTop && ImageA != ImageB)
+        return ImageA < ImageB ? -1 : 1;
+    return CompareNames(TextA, TextB);
 }
 
 void SortNavBranch(QTreeWidgetItem* Node)

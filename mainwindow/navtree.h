@@ -71,9 +71,9 @@ TNavKind NavKind(const QTreeWidgetItem* Node);
 QTreeWidgetItem* FindNavRoot(QTreeWidget* Tree, TNavBranch Branch);
 
 // The sort rule with folders first: the lower image index first (folders
-// before projects, snippet folders before snippets), equal indexes by text
-// without regard to letter case. Without it: the texts in the locale's
-// order. Returns <0, 0, >0.
+// before projects, snippet folders before snippets), equal indexes by text.
+// Without it: by text only. Texts compare the way the user's language
+// sorts them, without regard to letter case. Returns <0, 0, >0.
 int CompareNavNodes(int ImageA, const QString& TextA, int ImageB, const QString& TextB, bool FoldersOnTop);
 
 // Sorts the children of Node and all their descendants.

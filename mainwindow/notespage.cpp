@@ -1,5 +1,7 @@
 #include "mainwindow/notespage.h"
 
+#include "mainwindow/mainimages.h"
+
 #include "core/fileutils.h"
 #include "core/language.h"
 #include "core/strutils.h"
@@ -41,14 +43,15 @@ QString SelectionText(const QTextCursor& Cursor)
     return S;
 }
 
-QToolButton* AddToolButton(QToolBar* Bar, const char* Name, const char* IconName)
+// A button with the first theme icon of IconNames ("|" between
+// alternatives), or a drawn one showing Glyph where no theme has one.
+QToolButton* AddToolButton(QToolBar* Bar, const char* Name, const char* IconNames, const char* Glyph)
 {
     auto* Button = new QToolButton(Bar);
     Button->setObjectName(QLatin1String(Name));
-    const QIcon Icon = QIcon::fromTheme(QLatin1String(IconName));
-    Button->setIcon(Icon);
-    // Without an icon in the theme the button shows its text.
-    Button->setToolButtonStyle(Icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    Button->setIcon(ThemeIcon(QLatin1String(IconNames), QString::fromUtf8(Glyph)));
+    Button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Button->setAutoRaise(true);
     Bar->addWidget(Button);
     return Button;
 }
@@ -157,29 +160,32 @@ TNotesPage::TNotesPage(TProject& Project, QWidget* Parent) : QWidget(Parent), m_
 
     tbNotes = new QToolBar(this);
     tbNotes->setObjectName(QStringLiteral("tbNotes"));
-    tbNotesCopy = AddToolButton(tbNotes, "tbNotesCopy", "edit-copy");
-    tbNotesPaste = AddToolButton(tbNotes, "tbNotesPaste", "edit-paste");
-    tbNotesPasteFromFile = AddToolButton(tbNotes, "tbNotesPasteFromFile", "insert-text");
-    tbNotesSaveToFile = AddToolButton(tbNotes, "tbNotesSaveToFile", "document-save-as");
+    // Small icons, as the menus show them: every command fits in a window
+    // of 1,024 pixels.
+    tbNotes->setIconSize(QSize(16, 16));
+    tbNotesCopy = AddToolButton(tbNotes, "tbNotesCopy", "edit-copy", "C");
+    tbNotesPaste = AddToolButton(tbNotes, "tbNotesPaste", "edit-paste", "V");
+    tbNotesPasteFromFile = AddToolButton(tbNotes, "tbNotesPasteFromFile", "document-import|insert-text", "<");
+    tbNotesSaveToFile = AddToolButton(tbNotes, "tbNotesSaveToFile", "document-save-as", "S");
     tbNotes->addSeparator();
-    tbNotesSearch = AddToolButton(tbNotes, "tbNotesSearch", "edit-find");
-    tbNotesSearchNext = AddToolButton(tbNotes, "tbNotesSearchNext", "go-down-search");
-    tbNotesExecuteSelection = AddToolButton(tbNotes, "tbNotesExecuteSelection", "system-run");
-    tbNotesWordWrap = AddToolButton(tbNotes, "tbNotesWordWrap", "format-justify-fill");
+    tbNotesSearch = AddToolButton(tbNotes, "tbNotesSearch", "edit-find", "?");
+    tbNotesSearchNext = AddToolButton(tbNotes, "tbNotesSearchNext", "go-down-search|go-down", ">");
+    tbNotesExecuteSelection = AddToolButton(tbNotes, "tbNotesExecuteSelection", "system-run|run-build", "R");
+    tbNotesWordWrap = AddToolButton(tbNotes, "tbNotesWordWrap", "text-wrap|format-justify-fill", "W");
     tbNotesWordWrap->setCheckable(true);
     tbNotes->addSeparator();
-    tbNotesLine = AddToolButton(tbNotes, "tbNotesLine", "insert-horizontal-rule");
-    tbNotesMark = AddToolButton(tbNotes, "tbNotesMark", "emblem-important");
+    tbNotesLine = AddToolButton(tbNotes, "tbNotesLine", "insert-horizontal-rule", "-");
+    tbNotesMark = AddToolButton(tbNotes, "tbNotesMark", "emblem-important|flag", "!");
     tbNotes->addSeparator();
-    tbNotesPlain = AddToolButton(tbNotes, "tbNotesPlain", "format-text-clear");
-    tbNotesFont = AddToolButton(tbNotes, "tbNotesFont", "preferences-desktop-font");
-    tbNotesBold = AddToolButton(tbNotes, "tbNotesBold", "format-text-bold");
-    tbNotesItalic = AddToolButton(tbNotes, "tbNotesItalic", "format-text-italic");
-    tbNotesUnderline = AddToolButton(tbNotes, "tbNotesUnderline", "format-text-underline");
+    tbNotesPlain = AddToolButton(tbNotes, "tbNotesPlain", "format-text-clear|edit-clear-all|draw-eraser", "T");
+    tbNotesFont = AddToolButton(tbNotes, "tbNotesFont", "preferences-desktop-font", "F");
+    tbNotesBold = AddToolButton(tbNotes, "tbNotesBold", "format-text-bold", "B");
+    tbNotesItalic = AddToolButton(tbNotes, "tbNotesItalic", "format-text-italic", "I");
+    tbNotesUnderline = AddToolButton(tbNotes, "tbNotesUnderline", "format-text-underline", "U");
     tbNotes->addSeparator();
-    tbNotesNew = AddToolButton(tbNotes, "tbNotesNew", "document-new");
-    tbNotesRename = AddToolButton(tbNotes, "tbNotesRename", "edit-rename");
-    tbNotesDelete = AddToolButton(tbNotes, "tbNotesDelete", "edit-delete");
+    tbNotesNew = AddToolButton(tbNotes, "tbNotesNew", "document-new", "+");
+    tbNotesRename = AddToolButton(tbNotes, "tbNotesRename", "edit-rename", "N");
+    tbNotesDelete = AddToolButton(tbNotes, "tbNotesDelete", "edit-delete", "X");
 
     txtNotes = new TNotesEdit(this);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
@@ -790,12 +796,13 @@ void TNotesPage::tbNotesPasteFromFileClick()
 
 void TNotesPage::tbNotesSaveToFileClick()
 {
-    QString FileName = Prompts().SaveFileName(window(), Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
-                                              StartFolder(), FileFilter());
+    QString Chosen;
+    const QString FileName = WithFilterExtension(
+        Prompts().SaveFileNameAndFilter(window(), Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
+                                        StartFolder(), FileFilter(), Chosen),
+        Chosen);
     if (FileName.isEmpty())
         return;
-    if (QFileInfo(FileName).suffix().isEmpty())
-        FileName += QStringLiteral(".txt");
     const QByteArray Data = QFileInfo(FileName).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0
         ? DocumentToRtf(*txtNotes->document()).toLatin1()
         : txtNotes->toPlainText().toUtf8();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -176,6 +177,32 @@ QString TQtPrompts::SaveFileName(QWidget* Parent, const QString& Title, const QS
                                  const QString& Filter)
 {
     return QFileDialog::getSaveFileName(Parent, Title, Dir, Filter);
+}
+
+QString TQtPrompts::SaveFileNameAndFilter(QWidget* Parent, const QString& Title, const QString& Dir,
+                                          const QString& Filter, QString& SelectedFilter)
+{
+    QString Chosen;
+    const QString FileName = QFileDialog::getSaveFileName(Parent, Title, Dir, Filter, &Chosen);
+    SelectedFilter = Chosen.isEmpty() ? Filter.section(QStringLiteral(";;"), 0, 0) : Chosen;
+    return FileName;
+}
+
+QString TPrompts::SaveFileNameAndFilter(QWidget* Parent, const QString& Title, const QString& Dir,
+                                        const QString& Filter, QString& SelectedFilter)
+{
+    SelectedFilter = Filter.section(QStringLiteral(";;"), 0, 0);
+    return SaveFileName(Parent, Title, Dir, Filter);
+}
+
+QString WithFilterExtension(const QString& FileName, const QString& SelectedFilter)
+{
+    if (FileName.isEmpty() || FileName.endsWith(u'.') || !QFileInfo(FileName).suffix().isEmpty())
+        return FileName;
+    // The first pattern in the parentheses, "*.txt" in "Text (*.txt *.text)".
+    static const QRegularExpression FirstPattern(QStringLiteral("\\(\\s*\\*\\.([^\\s;()*?]+)"));
+    const QRegularExpressionMatch M = FirstPattern.match(SelectedFilter);
+    return M.hasMatch() ? FileName + u'.' + M.captured(1) : FileName;
 }
 
 QString TQtPrompts::BrowseForFolder(QWidget* Parent, const QString& Title, const QString& InitialDir)

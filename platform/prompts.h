@@ -37,6 +37,12 @@ public:
                                       const QString& Filter) = 0;
     virtual QString SaveFileName(QWidget* Parent, const QString& Title, const QString& Dir,
                                  const QString& Filter) = 0;
+    // The save dialog that also reports the filter the user chose, as one
+    // entry of Filter (e.g. "Text files (*.txt)"). Without a dialog of its
+    // own an implementation reports the first entry, the one a save dialog
+    // starts with.
+    virtual QString SaveFileNameAndFilter(QWidget* Parent, const QString& Title, const QString& Dir,
+                                          const QString& Filter, QString& SelectedFilter);
     // Folder picker; empty when cancelled. The folder comes without a
     // trailing "/" (except the root "/").
     virtual QString BrowseForFolder(QWidget* Parent, const QString& Title,
@@ -62,6 +68,12 @@ TPrompts* SetPrompts(TPrompts* P);
 // description is replaced by the converted patterns.
 QString DialogFilter(const QString& PipeFilter);
 
+// FileName with the extension of the chosen filter (one entry of a Qt
+// filter) added when the name has none: "out" with "Text files (*.txt)"
+// becomes "out.txt"; a name with an extension, a name ending in ".", and a
+// filter for all files ("*") add nothing.
+QString WithFilterExtension(const QString& FileName, const QString& SelectedFilter);
+
 // The real dialogs.
 class TQtPrompts : public TPrompts {
 public:
@@ -75,6 +87,8 @@ public:
                               const QString& Filter) override;
     QString SaveFileName(QWidget* Parent, const QString& Title, const QString& Dir,
                          const QString& Filter) override;
+    QString SaveFileNameAndFilter(QWidget* Parent, const QString& Title, const QString& Dir,
+                                  const QString& Filter, QString& SelectedFilter) override;
     QString BrowseForFolder(QWidget* Parent, const QString& Title, const QString& InitialDir) override;
     bool ChooseFont(QWidget* Parent, QFont& Font) override;
     bool ChooseColor(QWidget* Parent, TColor& Color) override;

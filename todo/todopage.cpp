@@ -7,6 +7,7 @@
 #include "core/strutils.h"
 #include "core/widgetutils.h"
 #include "mainwindow/listmech.h"
+#include "mainwindow/mainimages.h"
 #include "platform/color.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
@@ -75,30 +76,43 @@ const TCaption kMenuCaptions[] = {
 };
 
 // Tool buttons: name, the action they show (null: a button of its own),
-// hint key and German default.
+// hint key and German default, and the icon: freedesktop names ("|"
+// between alternatives) and the glyph of the drawn stand-in.
 struct TButton {
     const char* Name;
     const char* Action;
     const char* HintKey;
     const char* Hint;   // UTF-8
+    const char* Icon;
+    const char* Glyph;
 };
 const TButton kButtons[] = {
-    {"tbToDoNew", "pmnuToDoNew", "Main|tbToDoNew", "Neuen Eintrag erstellen"},
-    {"tbToDoEdit", "pmnuToDoEdit", "Main|tbToDoEdit", "Eintrag bearbeiten"},
-    {"tbToDoDelete", "pmnuToDoDelete", "Main|tbToDoDelete", "Eintrag l\xC3\xB6schen"},
-    {"tbToDoDoneDelete", "pmnuToDoDoneDelete", "Main|tbToDoDoneDelete", "Erledigte Eintr\xC3\xA4ge l\xC3\xB6schen"},
-    {nullptr, nullptr, nullptr, nullptr},
-    {"tbToDoState", nullptr, "Main|tbToDoState", "Status \xC3\xA4ndern"},
-    {"tbToDoPriority", nullptr, "Main|tbToDoPriority", "Priorit\xC3\xA4t \xC3\xA4ndern"},
-    {"tbToDoOpenFile", nullptr, "Main|tbToDoOpenFile", "Angeh\xC3\xA4ngte Datei \xC3\xB6""ffnen"},
-    {nullptr, nullptr, nullptr, nullptr},
-    {"tbToDoSearch", "pmnuToDoSearch", "General|tbSearch", "Eintrag suchen..."},
-    {"tbToDoSearchNext", "pmnuToDoSearchNext", "General|tbSearchNext", "N\xC3\xA4""chsten Eintrag suchen"},
-    {nullptr, nullptr, nullptr, nullptr},
-    {"tbToDoFilterShowAll", "pmnuToDoFilterShowAll", "Main|tbToDoFilterShowAll", "Alle Eintr\xC3\xA4ge anzeigen"},
+    {"tbToDoNew", "pmnuToDoNew", "Main|tbToDoNew", "Neuen Eintrag erstellen", "document-new", "+"},
+    {"tbToDoEdit", "pmnuToDoEdit", "Main|tbToDoEdit", "Eintrag bearbeiten", "document-edit|document-properties", "E"},
+    {"tbToDoDelete", "pmnuToDoDelete", "Main|tbToDoDelete", "Eintrag l\xC3\xB6schen", "edit-delete", "X"},
+    {"tbToDoDoneDelete", "pmnuToDoDoneDelete", "Main|tbToDoDoneDelete", "Erledigte Eintr\xC3\xA4ge l\xC3\xB6schen",
+     "edit-clear-history|edit-clear-all|edit-clear", "XX"},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"tbToDoState", nullptr, "Main|tbToDoState", "Status \xC3\xA4ndern", "view-task|task-complete", "S"},
+    {"tbToDoPriority", nullptr, "Main|tbToDoPriority", "Priorit\xC3\xA4t \xC3\xA4ndern", "flag|flag-red", "!"},
+    {"tbToDoOpenFile", nullptr, "Main|tbToDoOpenFile", "Angeh\xC3\xA4ngte Datei \xC3\xB6""ffnen",
+     "mail-attachment|document-open", "@"},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"tbToDoSearch", "pmnuToDoSearch", "General|tbSearch", "Eintrag suchen...", "edit-find", "?"},
+    {"tbToDoSearchNext", "pmnuToDoSearchNext", "General|tbSearchNext", "N\xC3\xA4""chsten Eintrag suchen",
+     "go-down-search|go-down", ">"},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"tbToDoFilterShowAll", "pmnuToDoFilterShowAll", "Main|tbToDoFilterShowAll", "Alle Eintr\xC3\xA4ge anzeigen",
+     "view-list-details|view-list-text", "*"},
     {"tbToDoFilterHideDoneOld", "pmnuToDoFilterHideDoneOld", "Main|tbToDoFilterHideDoneOld",
-     "Erledigte Eintr\xC3\xA4ge fr\xC3\xBCherer Versionen ausblenden"},
+     "Erledigte Eintr\xC3\xA4ge fr\xC3\xBCherer Versionen ausblenden", "view-filter|view-hidden", "F"},
 };
+
+// The icon of a tool button (and of the action it shows).
+QIcon ButtonIcon(const TButton& B)
+{
+    return ThemeIcon(QLatin1String(B.Icon), QString::fromUtf8(B.Glyph));
+}
 
 QString MainText(const char* Name, const char* Default)
 {
@@ -238,8 +252,11 @@ void TToDoPage::CreateWidgets()
 {
     m_tbToDo = new QToolBar(this);
     m_tbToDo->setObjectName(QStringLiteral("tbToDo"));
-    // Icons only where a button has one; the others show their text.
+    // Every button shows its icon; the hint names the command.
     m_tbToDo->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Small icons, as lists and menus show them: all commands fit beside
+    // the filter box in a window of 1,024 pixels.
+    m_tbToDo->setIconSize(QSize(16, 16));
     for (const TButton& b : kButtons) {
         if (!b.Name) {
             m_tbToDo->addSeparator();
@@ -248,9 +265,22 @@ void TToDoPage::CreateWidgets()
         auto* button = new QToolButton(m_tbToDo);
         button->setObjectName(QString::fromLatin1(b.Name));
         button->setAutoRaise(true);
-        if (b.Action)
-            button->setDefaultAction(Action(QString::fromLatin1(b.Action)));
+        if (b.Action) {
+            QAction* shown = Action(QString::fromLatin1(b.Action));
+            shown->setIcon(ButtonIcon(b));
+            button->setDefaultAction(shown);
+        } else {
+            button->setIcon(ButtonIcon(b));
+        }
         m_tbToDo->addWidget(button);
+    }
+    // The state and priority buttons show the selected entry's image; with
+    // no single entry selected they show their own.
+    for (const TButton& b : kButtons) {
+        if (b.Name && QLatin1String(b.Name) == QLatin1String("tbToDoState"))
+            m_StateButtonIcon = ButtonIcon(b);
+        else if (b.Name && QLatin1String(b.Name) == QLatin1String("tbToDoPriority"))
+            m_PriorityButtonIcon = ButtonIcon(b);
     }
     m_tbToDoState = m_tbToDo->findChild<QToolButton*>(QStringLiteral("tbToDoState"));
     m_tbToDoState->setMenu(m_pmnuToDoState);
@@ -271,6 +301,7 @@ void TToDoPage::CreateWidgets()
     // the right, so a narrow window never hides them in the overflow.
     auto* view = new QToolBar(this);
     view->setObjectName(QStringLiteral("tbToDoView"));
+    view->setIconSize(QSize(16, 16));
     m_cbToDoFilter = new QComboBox(view);
     m_cbToDoFilter->setObjectName(QStringLiteral("cbToDoFilter"));
     m_cbToDoFilter->setMinimumContentsLength(16);
@@ -280,7 +311,7 @@ void TToDoPage::CreateWidgets()
     view->addSeparator();
     m_tbToDoPagePrev = new QToolButton(view);
     m_tbToDoPagePrev->setObjectName(QStringLiteral("tbToDoPagePrev"));
-    m_tbToDoPagePrev->setArrowType(Qt::LeftArrow);
+    m_tbToDoPagePrev->setIcon(ThemeIcon(QStringLiteral("go-previous"), QStringLiteral("<")));
     m_tbToDoPagePrev->setAutoRaise(true);
     view->addWidget(m_tbToDoPagePrev);
     m_cbToDoPageSelect = new QComboBox(view);
@@ -289,7 +320,7 @@ void TToDoPage::CreateWidgets()
     view->addWidget(m_cbToDoPageSelect);
     m_tbToDoPageNext = new QToolButton(view);
     m_tbToDoPageNext->setObjectName(QStringLiteral("tbToDoPageNext"));
-    m_tbToDoPageNext->setArrowType(Qt::RightArrow);
+    m_tbToDoPageNext->setIcon(ThemeIcon(QStringLiteral("go-next"), QStringLiteral(">")));
     m_tbToDoPageNext->setAutoRaise(true);
     view->addWidget(m_tbToDoPageNext);
     connect(m_tbToDoPagePrev, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbToDoPagePrevClick(); }); });
@@ -777,8 +808,8 @@ void TToDoPage::lvToDoChange()
     });
     const QList<QTreeWidgetItem*> selected = SelectedRows();
     if (selected.size() != 1) {
-        m_tbToDoState->setIcon(QIcon());
-        m_tbToDoPriority->setIcon(QIcon());
+        m_tbToDoState->setIcon(m_StateButtonIcon);
+        m_tbToDoPriority->setIcon(m_PriorityButtonIcon);
         m_txtToDoInfo->clear();
         return;
     }

@@ -18,6 +18,7 @@
 // Every handler runs guarded: an exception shows a message and the list
 // stays usable.
 
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -25,7 +26,6 @@
 
 class QAction;
 class QComboBox;
-class QIcon;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
@@ -156,6 +156,8 @@ private:
     QToolButton* m_tbToDoPagePrev = nullptr;
     QToolButton* m_tbToDoPageNext = nullptr;
     QToolButton* m_tbToDoState = nullptr;
+    QIcon m_StateButtonIcon;      // shown while no single entry is selected
+    QIcon m_PriorityButtonIcon;
     QToolButton* m_tbToDoPriority = nullptr;
     QToolButton* m_tbToDoOpenFile = nullptr;
     QMenu* m_pmnuToDo = nullptr;

@@ -109,9 +109,15 @@ void TToDoPageActions::ConnectStateMenus()
         QMenu* menu = menuAction ? menuAction->menu() : nullptr;
         if (!menu)
             return;
-        // The items have a handler now.
-        for (QAction* item : menu->actions())
+        // The items have a handler now. Their keys act on the list while it
+        // (or a child) has the focus: a menu alone fires no shortcut while it
+        // is hidden, so the items are actions of the list as well.
+        QWidget* list = m_Page.ListView();
+        for (QAction* item : menu->actions()) {
             item->setEnabled(true);
+            item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            list->addAction(item);
+        }
         m_StateConnections.append(connect(menu, &QMenu::triggered, this, [this, Handler](QAction* A) {
             bool ok = false;
             const int value = A->data().toInt(&ok);

@@ -63,7 +63,11 @@ void TScriptedPrompts::AnswerInput(const QString& Value) { m_Inputs.append(Value
 void TScriptedPrompts::CancelInput() { m_Inputs.append(std::nullopt); }
 void TScriptedPrompts::AnswerOpenFile(const QString& FileName) { m_OpenFiles.append(FileName); }
 void TScriptedPrompts::AnswerOpenFiles(const QStringList& FileNames) { m_OpenFileLists.append(FileNames); }
-void TScriptedPrompts::AnswerSaveFile(const QString& FileName) { m_SaveFiles.append(FileName); }
+void TScriptedPrompts::AnswerSaveFile(const QString& FileName, int FilterIndex)
+{
+    m_SaveFiles.append(FileName);
+    m_SaveFilters.append(FilterIndex);
+}
 void TScriptedPrompts::AnswerFolder(const QString& Folder) { m_Folders.append(Folder); }
 void TScriptedPrompts::AnswerFont(const QFont& Font) { m_Fonts.append(Font); }
 void TScriptedPrompts::CancelFont() { m_Fonts.append(std::nullopt); }
@@ -108,6 +112,7 @@ void TScriptedPrompts::Clear()
     m_OpenFiles.clear();
     m_OpenFileLists.clear();
     m_SaveFiles.clear();
+    m_SaveFilters.clear();
     m_Folders.clear();
     m_Fonts.clear();
     m_Colors.clear();
@@ -222,7 +227,21 @@ QString TScriptedPrompts::SaveFileName(QWidget* Parent, const QString& Title, co
         Unanswered(Call);
         return QString();
     }
+    m_SaveFilters.removeFirst();
     return TakeFirst(m_SaveFiles);
+}
+
+QString TScriptedPrompts::SaveFileNameAndFilter(QWidget* Parent, const QString& Title, const QString& Dir,
+                                                const QString& Filter, QString& SelectedFilter)
+{
+    const QStringList Entries = Filter.split(QStringLiteral(";;"));
+    const int Index = m_SaveFilters.isEmpty() ? 0 : m_SaveFilters.first();
+    if (Index < 0 || Index >= Entries.size())
+        Fail(QStringLiteral("save-file dialog: no filter %1 in \"%2\"").arg(Index).arg(Filter));
+    SelectedFilter = Entries.value(Index);
+    const QString FileName = SaveFileName(Parent, Title, Dir, Filter);
+    m_Calls.last().SelectedFilter = SelectedFilter;
+    return FileName;
 }
 
 QString TScriptedPrompts::BrowseForFolder(QWidget* Parent, const QString& Title,

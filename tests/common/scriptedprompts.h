@@ -40,6 +40,7 @@ struct TPromptCall {
     TMsgResult Default = TMsgResult::None;
     QString Value;              // input preset, start folder of file and folder dialogs
     QString Filter;             // file dialogs
+    QString SelectedFilter;     // save dialogs: the entry of Filter chosen
     QFont Font;                 // font dialog preset
     TColor Color = 0;           // colour dialog preset
     bool Answered = false;      // false when no answer was prepared
@@ -58,7 +59,9 @@ public:
     void CancelInput();
     void AnswerOpenFile(const QString& FileName);    // empty: cancelled
     void AnswerOpenFiles(const QStringList& FileNames);
-    void AnswerSaveFile(const QString& FileName);
+    // The name the user types; the filter chosen is entry FilterIndex of
+    // the dialog's filter list (the first one unless the user picks another).
+    void AnswerSaveFile(const QString& FileName, int FilterIndex = 0);
     void AnswerFolder(const QString& Folder);
     void AnswerFont(const QFont& Font);
     void CancelFont();
@@ -88,6 +91,8 @@ public:
                               const QString& Filter) override;
     QString SaveFileName(QWidget* Parent, const QString& Title, const QString& Dir,
                          const QString& Filter) override;
+    QString SaveFileNameAndFilter(QWidget* Parent, const QString& Title, const QString& Dir,
+                                  const QString& Filter, QString& SelectedFilter) override;
     QString BrowseForFolder(QWidget* Parent, const QString& Title, const QString& InitialDir) override;
     bool ChooseFont(QWidget* Parent, QFont& Font) override;
     bool ChooseColor(QWidget* Parent, TColor& Color) override;
@@ -103,6 +108,7 @@ private:
     QList<QString> m_OpenFiles;
     QList<QStringList> m_OpenFileLists;
     QList<QString> m_SaveFiles;
+    QList<int> m_SaveFilters;
     QList<QString> m_Folders;
     QList<std::optional<QFont>> m_Fonts;
     QList<std::optional<TColor>> m_Colors;

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTimer>
 
 namespace hvmtest {
@@ -48,6 +51,44 @@ bool WhenShownWidget(const std::function<bool(QWidget*)>& Match, const std::func
     Action();
     Timer.stop();
     return Seen;
+}
+
+QStringList ToolBarProblems(QToolBar* Bar)
+{
+    if (!Bar)
+        return {QStringLiteral("no tool bar")};
+    QStringList Problems;
+    if (!Bar->isVisible())
+        Problems << Bar->objectName() + QStringLiteral(" is not shown");
+    for (QToolButton* Button : Bar->findChildren<QToolButton*>()) {
+        if (Button->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+            if (Button->isVisible())
+                Problems << QStringLiteral("the overflow button is shown");
+            continue;
+        }
+        if (!Button->isVisible())
+            Problems << Button->objectName() + QStringLiteral(" is hidden");
+        if (Button->icon().isNull() || Button->icon().pixmap(16).isNull())
+            Problems << Button->objectName() + QStringLiteral(" has no icon");
+    }
+    return Problems;
+}
+
+QWidget* KeyboardTarget()
+{
+    if (QWidget* Popup = QApplication::activePopupWidget())
+        return Popup->focusWidget() ? Popup->focusWidget() : Popup;
+    return QApplication::focusWidget();
+}
+
+bool PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers)
+{
+    QWidget* Target = KeyboardTarget();
+    if (!Target)
+        return false;
+    QTest::keyClick(Target, Key, Modifiers);
+    QApplication::processEvents();
+    return true;
 }
 
 } // namespace hvmtest

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QToolBar;
+
 namespace hvmtest {
 
 // A fresh temporary folder for one test; removed when the object ends.
@@ -38,5 +40,20 @@ bool WhenShown(const std::function<void(D&)>& Fill, const std::function<void()>&
     return WhenShownWidget([](QWidget* W) { return qobject_cast<D*>(W) != nullptr; },
                            [&](QWidget* W) { Fill(*qobject_cast<D*>(W)); }, Action);
 }
+
+// What keeps a user from a command of Bar as it is shown now: a button
+// hidden in the overflow, a button without an icon, the overflow button
+// "››" itself. Empty when every command is in reach.
+QStringList ToolBarProblems(QToolBar* Bar);
+
+// The widget the keyboard reaches now, as Qt routes a key: the focus
+// widget of an open drop-down list or menu, else the application's focus
+// widget (nullptr when there is none).
+QWidget* KeyboardTarget();
+
+// Presses and releases Key with Modifiers on KeyboardTarget(), as the user
+// does; shortcuts of the active window fire as they would. False when no
+// widget has the keyboard.
+bool PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
 
 } // namespace hvmtest

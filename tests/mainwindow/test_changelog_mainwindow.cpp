@@ -440,6 +440,45 @@ TEST_F(ChangelogInMainWindow, WithoutAProductPageTheLoadedRowGivesTheVersion)
     EXPECT_EQ(InChangelog<QComboBox>("cbChangelogVersion")->currentText(), "1.0");
 }
 
+// The page follows the formats dialog at once: without formats it lists no
+// version and cannot create; the first format made in the dialog brings
+// both back, and deleting the last one takes them away again.
+TEST_F(ChangelogInMainWindow, VersionListAndCreateButtonFollowTheFormatsDialog)
+{
+    TfrmMain& W = OpenDemo();
+    const QString Dir = FormatsDir();
+    for (const char* Name : {"HTML", "Text"})
+        ASSERT_TRUE(QDir(Dir + Name).removeRecursively());
+    W.RefreshAllViews();
+    W.pcProject->setCurrentWidget(W.tabChangelog);
+    ProcessEvents();
+    auto* Version = InChangelog<QComboBox>("cbChangelogVersion");
+    auto* Create = InChangelog<QPushButton>("btnChangelogCreate");
+    ASSERT_EQ(InChangelog<QComboBox>("cbChangelogFormat")->count(), 0);
+    EXPECT_EQ(Version->count(), 0);
+    EXPECT_FALSE(Create->isEnabled());
+
+    WhenModalNamed("frmChangelogFormats", [this](QWidget& D) {
+        Prompts.AnswerInput("Notes");
+        D.findChild<QToolButton*>("tbChangelogNew")->click();
+        D.findChild<QPushButton*>("btnOk")->click();
+    });
+    InChangelog<QToolButton>("tbCLFormats")->click();
+    ProcessEvents();
+    EXPECT_EQ(Items(Version), (QStringList{"Alle Versionen", "v2.0", "1.1", "1.0", "0.9"}));
+    EXPECT_TRUE(Create->isEnabled());
+
+    WhenModalNamed("frmChangelogFormats", [this](QWidget& D) {
+        Prompts.AnswerMessage(TMsgResult::Yes);
+        D.findChild<QToolButton*>("tbChangelogDelete")->click();
+        D.findChild<QPushButton*>("btnOk")->click();
+    });
+    InChangelog<QToolButton>("tbCLFormats")->click();
+    ProcessEvents();
+    EXPECT_EQ(Version->count(), 0);
+    EXPECT_FALSE(Create->isEnabled());
+}
+
 TEST_F(ChangelogInMainWindow, FormatsAreCreatedRenamedAndDeletedThroughTheDialog)
 {
     TfrmMain& W = OpenDemo();

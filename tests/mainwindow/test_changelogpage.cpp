@@ -269,6 +269,10 @@ TEST_F(ChangelogPageTest, AutoCopyCopyAndSave)
     P.AnswerSaveFile(Tmp.File("notes.md"));
     Find<QToolButton>("tbCLSaveToFile")->click();
     EXPECT_TRUE(QFile::exists(Tmp.File("notes.md")));
+    P.AnswerSaveFile(Tmp.File("CHANGES"), 1);   // "All files" chosen: no extension added
+    Find<QToolButton>("tbCLSaveToFile")->click();
+    EXPECT_TRUE(QFile::exists(Tmp.File("CHANGES")));
+    EXPECT_FALSE(QFile::exists(Tmp.File("CHANGES.txt")));
     P.AnswerSaveFile(QString());   // cancelled
     Find<QToolButton>("tbCLSaveToFile")->click();
 }

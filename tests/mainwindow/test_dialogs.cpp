@@ -169,6 +169,11 @@ TEST_F(Dialogs, TextEditorFiles)
     Prompts.AnswerSaveFile(Dir.File(QStringLiteral("out.log")));
     D.tbSaveToFile->click();
     EXPECT_TRUE(QFile::exists(Dir.File(QStringLiteral("out.log"))));
+    // With "All files" chosen the name stays as typed.
+    Prompts.AnswerSaveFile(Dir.File(QStringLiteral("README")), 1);
+    D.tbSaveToFile->click();
+    EXPECT_TRUE(QFile::exists(Dir.File(QStringLiteral("README"))));
+    EXPECT_FALSE(QFile::exists(Dir.File(QStringLiteral("README.txt"))));
 
     // A file that cannot be written is reported.
     Prompts.AnswerSaveFile(Dir.File(QStringLiteral("no/such/folder/out.txt")));

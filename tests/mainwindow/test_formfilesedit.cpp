@@ -339,6 +339,28 @@ TEST_F(FilesEditTest, KeysAndLeavingTheNameField)
     EXPECT_EQ(e.result(), QDialog::Rejected);
 }
 
+// Enter in the open category list takes the item and closes the list only.
+TEST_F(FilesEditTest, EnterInAnOpenListChoosesTheItemAndKeepsTheDialogOpen)
+{
+    TfrmFilesEdit d;
+    d.PrepareAdd();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    auto* category = Child<QComboBox>(d, "cbCategory");
+    ASSERT_GE(category->count(), 2);
+    category->setFocus();
+    category->setCurrentIndex(0);
+    const QString second = category->itemText(1);
+    ASSERT_TRUE(hvmtest::PressKey(Qt::Key_Down, Qt::AltModifier));   // opens the list
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    hvmtest::PressKey(Qt::Key_Down);
+    hvmtest::PressKey(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(category->currentText(), second);
+    d.close();
+}
+
 TEST_F(FilesEditTest, DescriptionEditorIsUsedWhenInstalled)
 {
     {

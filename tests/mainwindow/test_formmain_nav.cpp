@@ -178,6 +178,34 @@ TEST_F(MainWindow, ProjectsAndFoldersLiveThroughARestart)
     EXPECT_EQ(W2.size(), QSize(700, 500));
 }
 
+// The info panel above the pages shows a renamed folder's new path at once,
+// the same caption a fresh selection of the folder shows.
+TEST_F(MainWindow, InfoPanelFollowsARenamedFolder)
+{
+    TfrmMain& W = Open();
+    MainDatabase->ExecSQL("INSERT INTO projects(name,title) VALUES(?,?);", {QString("Tool"), QString("Tool")});
+    Settings.Structure = "\\Kunde";
+    Settings.PathList = "\\Kunde\\Tool";
+    W.FillProjectTree();
+    QTreeWidgetItem* Folder = Child(W.RootProjects, "Kunde");
+    ASSERT_TRUE(Folder);
+    W.tvNav->setCurrentItem(Folder);
+    ProcessEvents();
+    ASSERT_TRUE(W.lblPrjInfoName->text().contains("Kunde"));
+
+    RenameNode(Folder, "Lieferant");
+    ProcessEvents();
+    ASSERT_EQ(Folder->text(0), "Lieferant");
+    const QString Shown = W.lblPrjInfoName->text();
+    EXPECT_TRUE(Shown.contains("Lieferant")) << Shown.toStdString();
+    EXPECT_FALSE(Shown.contains("Kunde")) << Shown.toStdString();
+    W.tvNav->setCurrentItem(Child(Folder, "Tool"));
+    ProcessEvents();
+    W.tvNav->setCurrentItem(Folder);
+    ProcessEvents();
+    EXPECT_EQ(W.lblPrjInfoName->text(), Shown);
+}
+
 TEST_F(MainWindow, RenamesThatWouldClashOrBreakTheListsAreRefused)
 {
     TfrmMain& W = Open();

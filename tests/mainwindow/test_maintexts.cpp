@@ -87,6 +87,28 @@ TEST(MainImages, EveryIndexHasAVisibleIcon)
     EXPECT_FALSE(ProgramIcon().isNull());
 }
 
+// Entries that name theme icons get them from the icon theme, with Breeze
+// answering where the desktop's theme has none; no entry is left to a
+// drawn stand-in for want of a theme.
+TEST(MainImages, ThemeEntriesComeFromTheIconTheme)
+{
+    SetUpIconThemes();
+    EXPECT_EQ(QIcon::fallbackThemeName(), QString::fromLatin1(FallbackIconTheme));
+    int Themed = 0;
+    for (int i = 0; i < MainImageCount; ++i) {
+        const QStringList Names = MainImageThemeName(i).split('|', Qt::SkipEmptyParts);
+        if (Names.isEmpty())
+            continue;
+        ++Themed;
+        EXPECT_TRUE(Names.contains(MainImage(i).name())) << i << " " << qPrintable(Names.join('|'));
+    }
+    EXPECT_GE(Themed, 40);
+    // Names no theme knows give a drawn icon, never an empty one.
+    const QIcon Drawn = ThemeIcon(QStringLiteral("no-such-icon-anywhere"), QStringLiteral("Z"));
+    EXPECT_TRUE(Drawn.name().isEmpty());
+    EXPECT_FALSE(Drawn.pixmap(16).isNull());
+}
+
 TEST(MainTexts, OwnControlsAndSelectionBoxes)
 {
     EXPECT_EQ(MainControlText("mnuFileNewPrj", "X"), "Neues &Projekt erstellen");

@@ -59,13 +59,45 @@ TEST(NavCompare, FoldersFirstThenTextWithoutCase)
         {niProject, "alpha", niProject, "ALPHA", 0},
         {niFolderOpen, "b", niFolder, "a", -1},       // snippet folders as loaded sort by their image
         {niFolder, "x", niSnippet, "a", -1},
+        // Letters with accents sort beside their base letters, not after "z".
+        {niProject, "\xC3\x84rger", niProject, "Zeta", -1},
+        {niProject, "\xC3\x9C" "bersetzung", niProject, "Zeta", -1},
+        {niProject, "\xC3\xA4rger", niProject, "Apfel", 1},
+        {niProject, "\xC3\xA9t\xC3\xA9", niProject, "Ende", 1},
     };
     for (const TCase& C : Cases) {
-        const int R = CompareNavNodes(C.ImageA, C.A, C.ImageB, C.B, true);
+        const int R = CompareNavNodes(C.ImageA, QString::fromUtf8(C.A), C.ImageB, QString::fromUtf8(C.B), true);
         EXPECT_EQ((R > 0) - (R < 0), C.Sign) << C.A << " / " << C.B;
     }
     // Without folders first only the texts count.
     EXPECT_GT(CompareNavNodes(niFolder, "Zulu", niProject, "Alpha", false), 0);
+}
+
+// Sorting a branch orders names the way German and English readers expect,
+// whatever the letter case; folders stay first while the tree says so.
+TEST_F(NavTree, BranchSortsNamesByTheUsersLanguage)
+{
+    const QLocale Saved;
+    for (const QLocale& L : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English),
+                             QLocale::c()}) {
+        QLocale::setDefault(L);
+        TNavTree T;
+        QTreeWidgetItem* Root = AddNavRoot(&T, TNavBranch::Projects, "Projekte", niRootProjects);
+        for (const char* Name : {"Zeta", "\xC3\x9C" "bersetzung", "apfel", "\xC3\x84rger", "Brot"})
+            AddNavNode(Root, QString::fromUtf8(Name), niProject, niProjectSelected);
+        for (const char* Name : {"zubeh\xC3\xB6r", "\xC3\x96l", "Archiv"})
+            AddNavNode(Root, QString::fromUtf8(Name), niFolder, niFolderOpen);
+        SortNavBranch(Root);
+        EXPECT_EQ(Children(Root).join("|"), QString::fromUtf8("Archiv|\xC3\x96l|zubeh\xC3\xB6r|apfel|\xC3\x84rger|Brot|"
+                                                              "\xC3\x9C" "bersetzung|Zeta"))
+            << L.name().toStdString();
+        T.FoldersOnTop = false;
+        SortNavBranch(Root);
+        EXPECT_EQ(Children(Root).join("|"), QString::fromUtf8("apfel|Archiv|\xC3\x84rger|Brot|\xC3\x96l|"
+                                                              "\xC3\x9C" "bersetzung|Zeta|zubeh\xC3\xB6r"))
+            << L.name().toStdString();
+    }
+    QLocale::setDefault(Saved);
 }
 
 TEST_F(NavTree, KindsComeFromBranchAndImageNotFromText)

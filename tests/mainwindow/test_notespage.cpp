@@ -535,6 +535,18 @@ TEST_F(NotesPage, ImportAndExport)
     ASSERT_TRUE(RtfToDocument(Rtf, D));
     EXPECT_EQ(D.toPlainText(), EditorText());
     EXPECT_TRUE(FormatAt(D, 0).fontWeight() > QFont::Medium);
+
+    // The chosen filter decides: "Rich Text" adds ".rtf" and writes RTF,
+    // "All files" adds nothing and writes the plain text.
+    Prompts.AnswerSaveFile(Dir.File(QStringLiteral("rich")), 1);
+    Page->tbNotesSaveToFile->click();
+    EXPECT_TRUE(Prompts.Last().SelectedFilter.contains(QStringLiteral("*.rtf")));
+    EXPECT_FALSE(QFile::exists(Dir.File(QStringLiteral("rich.txt"))));
+    EXPECT_TRUE(IsRichText(QString::fromLatin1(hvmtest::ReadAll(Dir.File(QStringLiteral("rich.rtf"))))));
+    Prompts.AnswerSaveFile(Dir.File(QStringLiteral("plain")), 2);
+    Page->tbNotesSaveToFile->click();
+    EXPECT_EQ(hvmtest::ReadAll(Dir.File(QStringLiteral("plain"))), QByteArray("afrom\nfile {\\rtf1\\ }b"));
+    EXPECT_FALSE(QFile::exists(Dir.File(QStringLiteral("plain.txt"))));
 }
 
 TEST_F(NotesPage, WordWrapAndSettings)

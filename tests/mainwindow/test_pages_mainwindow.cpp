@@ -11,6 +11,7 @@
 #include "mainwindow/formFilesEdit.h"
 #include "mainwindow/formInfo.h"
 #include "mainwindow/formTextEdit.h"
+#include "mainwindow/mainimages.h"
 #include "mainwindow/notes.h"
 #include "mainwindow/notespage.h"
 #include "mainwindow/pagesmodule.h"
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <sqlite3.h>
@@ -136,6 +138,27 @@ protected:
 
     TPagesModule* Module = nullptr;
 };
+
+// At 1,024 pixels of window width every command of the notes tool bar is
+// shown with a theme icon (Breeze where the desktop has none); no overflow.
+TEST_F(PagesInMainWindow, NotesToolBarShowsEveryCommandWithAnIconAt1024Pixels)
+{
+    SetUpIconThemes();
+    TfrmMain& W = OpenWithPages();
+    AddProject("Tool");
+    W.FillProjectTree();
+    Select("Tool");
+    W.pcProject->setCurrentWidget(W.tabNotes);
+    W.resize(1024, 700);
+    ProcessEvents();
+    ASSERT_EQ(W.width(), 1024);
+    QToolBar* Bar = Notes().tbNotes;
+    EXPECT_EQ(hvmtest::ToolBarProblems(Bar).join("; ").toStdString(), "");
+    for (QToolButton* Button : Bar->findChildren<QToolButton*>()) {
+        if (Button->objectName().startsWith("tbNotes"))
+            EXPECT_FALSE(Button->icon().name().isEmpty()) << qPrintable(Button->objectName());
+    }
+}
 
 TEST_F(PagesInMainWindow, EditsReachTheRowWhenTheProjectIsLeft)
 {

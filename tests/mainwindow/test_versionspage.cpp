@@ -374,3 +374,57 @@ TEST_F(VersionsPageTest, ColumnClickSortsAndMarks)
     EXPECT_EQ(Column(4), (QStringList{"5", "3", "2", "1"}));
     EXPECT_EQ(Settings.Version.SortOrder.left(4), "*id|");
 }
+
+// The version dialog shares the keys of every edit dialog, driven on the
+// focused control: Ctrl+F11 undoes, Ctrl+A selects all, Enter in the open
+// state list only chooses, Enter in the comment makes a line, Enter in a
+// field presses OK, Enter on a focused button presses that button, Esc
+// cancels.
+TEST(VersionDialogKeys, TheKeysOfEveryEditDialog)
+{
+    const QStringList SavedStates = Settings.Version.StateList;
+    Settings.Version.StateList = {"Planned", "Released", "Withdrawn"};
+    {
+        TfrmVersionEdit D;
+        D.show();
+        QApplication::setActiveWindow(&D);
+        D.txtVersion->setText("1.0");
+        D.txtVersion->setFocus();
+        D.txtVersion->end(false);
+        hvmtest::PressKey(Qt::Key_X);
+        ASSERT_EQ(D.txtVersion->text(), "1.0x");
+        hvmtest::PressKey(Qt::Key_F11, Qt::ControlModifier);
+        EXPECT_EQ(D.txtVersion->text(), "1.0");
+        hvmtest::PressKey(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(D.txtVersion->selectedText(), "1.0");
+
+        D.cbState->setFocus();
+        D.cbState->setCurrentIndex(0);
+        hvmtest::PressKey(Qt::Key_F4);
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        hvmtest::PressKey(Qt::Key_Down);
+        hvmtest::PressKey(Qt::Key_Return);
+        EXPECT_TRUE(D.isVisible());
+        EXPECT_EQ(D.cbState->currentIndex(), 1);
+
+        D.txtComment->setFocus();
+        hvmtest::PressKey(Qt::Key_Return);
+        EXPECT_TRUE(D.isVisible());
+        EXPECT_EQ(D.txtComment->toPlainText(), "\n");
+
+        D.txtVersion->setFocus();
+        hvmtest::PressKey(Qt::Key_Return);
+        EXPECT_FALSE(D.isVisible());
+        EXPECT_EQ(D.result(), QDialog::Accepted);
+    }
+    for (const Qt::Key Key : {Qt::Key_Return, Qt::Key_Escape}) {
+        TfrmVersionEdit D;
+        D.show();
+        QApplication::setActiveWindow(&D);
+        D.btnCancel->setFocus();
+        hvmtest::PressKey(Key);
+        EXPECT_FALSE(D.isVisible()) << Key;
+        EXPECT_EQ(D.result(), QDialog::Rejected) << Key;
+    }
+    Settings.Version.StateList = SavedStates;
+}

@@ -3,9 +3,13 @@
 #include "platform/prompts.h"
 
 #include "common/scriptedprompts.h"
+#include "common/testutil.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -205,6 +209,54 @@ TEST(QtPrompts, MessageBoxShowsPlainTextWithIconButtonsAndDefault)
     EXPECT_EQ(P.MessageBox(nullptr, "Write failed", "Error", TMsgIcon::Error, TMsgButtons::RetryCancel,
                            TMsgResult::None),
               TMsgResult::Cancel);
+}
+
+TEST(DialogFilters, TheChosenFilterGivesTheMissingExtension)
+{
+    struct TCase {
+        const char* Name;
+        const char* Filter;
+        const char* Expected;
+    };
+    const TCase Cases[] = {
+        {"/d/out", "Textdateien (*.txt)", "/d/out.txt"},
+        {"/d/out", "Rich Text (*.rtf)", "/d/out.rtf"},
+        {"/d/out", "Text (*.txt *.text)", "/d/out.txt"},   // the first pattern
+        {"/d/out", "Alle Dateien (*)", "/d/out"},           // all files: as typed
+        {"/d/out", "", "/d/out"},
+        {"/d/out.log", "Textdateien (*.txt)", "/d/out.log"},   // has an extension
+        {"/d/out.", "Textdateien (*.txt)", "/d/out."},
+        {"/d.v1/out", "Textdateien (*.txt)", "/d.v1/out.txt"},   // a dot in the folder only
+        {"", "Textdateien (*.txt)", ""},                       // cancelled
+    };
+    for (const TCase& C : Cases)
+        EXPECT_EQ(WithFilterExtension(C.Name, C.Filter), C.Expected) << C.Name << " / " << C.Filter;
+}
+
+// The save dialog reports the filter the user picked in it.
+TEST(QtPrompts, SaveDialogReportsTheChosenFilter)
+{
+    hvmtest::TempDir Dir;
+    TQtPrompts P;
+    const QString Filter = DialogFilter("Textdateien (*.txt)|*.txt|Rich Text (*.rtf)|*.rtf|Alle Dateien (*.*)|*.*");
+    WhenModal([&](QWidget* W) {
+        auto* Dlg = qobject_cast<QFileDialog*>(W);
+        ASSERT_NE(Dlg, nullptr);
+        auto* Types = Dlg->findChild<QComboBox*>("fileTypeCombo");
+        auto* Name = Dlg->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(Types && Name);
+        QApplication::setActiveWindow(Dlg);
+        Types->setFocus();
+        hvmtest::PressKey(Qt::Key_End);   // the last entry, all files
+        Name->setFocus();
+        Name->setText(Dir.File("picked"));
+        hvmtest::PressKey(Qt::Key_Return);
+        if (Dlg->isVisible())
+            Dlg->reject();
+    });
+    QString Chosen;
+    EXPECT_EQ(P.SaveFileNameAndFilter(nullptr, "Save", Dir.Path(), Filter, Chosen), Dir.File("picked"));
+    EXPECT_EQ(Chosen.toStdString(), "Alle Dateien (*)");
 }
 
 TEST(QtPrompts, InputBoxReturnsTheTypedText)

@@ -11,6 +11,7 @@
 #include "mainwindow/formTextEdit.h"
 
 #include "common/scriptedprompts.h"
+#include "common/testutil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -401,6 +402,37 @@ TEST_F(FormToDoEdit, KeysPressOkAndCancel)
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), QDialog::Rejected);
     }
+}
+
+// Enter in an open drop-down list chooses the item there and closes the
+// list only; the dialog stays open until Enter is pressed again.
+TEST_F(FormToDoEdit, EnterInAnOpenListChoosesTheItemAndKeepsTheDialogOpen)
+{
+    bool OpenAfterChoice = false;
+    int ChosenState = -1;
+    const TToDoEditResult r = Add(1, [&](TfrmToDoEdit& d) {
+        QApplication::setActiveWindow(&d);
+        d.txtTitle->setText("half");
+        d.cbeState->setFocus();
+        ASSERT_TRUE(hvmtest::PressKey(Qt::Key_F4));   // opens the list
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        hvmtest::PressKey(Qt::Key_Down);
+        hvmtest::PressKey(Qt::Key_Down);
+        hvmtest::PressKey(Qt::Key_Return);
+        OpenAfterChoice = d.isVisible() && QApplication::activePopupWidget() == nullptr;
+        ChosenState = d.cbeState->currentIndex();
+        if (!d.isVisible())
+            return;
+        // The focus is back on the list box: Enter there presses OK.
+        hvmtest::PressKey(Qt::Key_Return);
+        if (d.isVisible())
+            d.btnCancel->click();
+    });
+    EXPECT_TRUE(OpenAfterChoice);
+    EXPECT_EQ(ChosenState, 2);
+    ASSERT_EQ(r.Outcome, TToDoEditOutcome::Saved);
+    EXPECT_EQ(Cell(r.Id, "state"), "2");
+    EXPECT_EQ(Cell(r.Id, "title"), "half");
 }
 
 TEST_F(FormToDoEdit, TheLongTextEditorReplacesTheText)

@@ -420,6 +420,7 @@ TEST_F(ToDoPageTest, SelectionInfoAndReselection)
     EXPECT_TRUE(Enabled("pmnuToDoDelete"));
     EXPECT_TRUE(Child<QToolButton>("tbToDoState")->isEnabled());
     EXPECT_FALSE(Child<QToolButton>("tbToDoState")->icon().isNull());
+    const qint64 EntryStateImage = Child<QToolButton>("tbToDoState")->icon().cacheKey();
     EXPECT_EQ(m_page->ToDoStatusText(), " ToDo: 5 (1 ausgew.)");
 
     // Several rows: no edit, no info.
@@ -427,7 +428,9 @@ TEST_F(ToDoPageTest, SelectionInfoAndReselection)
     EXPECT_FALSE(Enabled("pmnuToDoEdit"));
     EXPECT_TRUE(Enabled("pmnuToDoDelete"));
     EXPECT_TRUE(info->toPlainText().isEmpty());
-    EXPECT_TRUE(Child<QToolButton>("tbToDoState")->icon().isNull());
+    // The entry's state image is gone; the button keeps an icon of its own.
+    EXPECT_NE(Child<QToolButton>("tbToDoState")->icon().cacheKey(), EntryStateImage);
+    EXPECT_FALSE(Child<QToolButton>("tbToDoState")->icon().isNull());
 
     // A reload keeps the selected position; SelectId picks a row.
     List()->setCurrentItem(List()->topLevelItem(3));

@@ -6,16 +6,23 @@
 #include "todo/todolist.h"
 #include "todo/todomodule.h"
 #include "todo/todopage.h"
+#include "mainwindow/mainimages.h"
 
 #include "test_todolist_data.h"
 
+#include "common/testutil.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 using hvmmain::ProcessEvents;
@@ -521,6 +528,64 @@ TEST_F(ToDoModule, CommandsOfTheListWorkInTheWindow)
     EXPECT_EQ(T->FieldAsInteger(0), 1);   // Beta's done entry stays
 }
 
+// At 1,024 pixels of window width every command of the to-do tool bar is
+// shown with an icon of the icon theme (Breeze where the desktop has
+// none), and nothing is left in an overflow.
+TEST_F(ToDoModule, ToolBarShowsEveryCommandWithAnIconAt1024Pixels)
+{
+    SetUpIconThemes();
+    TfrmMain& W = OpenWindow();
+    AddTwoProjects();
+    Select(QStringLiteral("Alpha"));
+    ShowToDoTab();
+    W.resize(1024, 700);
+    ProcessEvents();
+    ASSERT_EQ(W.width(), 1024);
+    auto* Bar = Page()->findChild<QToolBar*>(QStringLiteral("tbToDo"));
+    EXPECT_EQ(hvmtest::ToolBarProblems(Bar).join("; ").toStdString(), "");
+    // The icons come from the theme, not from the drawn stand-ins.
+    for (const char* Name : {"tbToDoNew", "tbToDoEdit", "tbToDoDelete", "tbToDoSearch"})
+        EXPECT_FALSE(Bar->findChild<QToolButton*>(QLatin1String(Name))->icon().name().isEmpty()) << Name;
+    EXPECT_EQ(hvmtest::ToolBarProblems(Page()->findChild<QToolBar*>(QStringLiteral("tbToDoView"))).join("; ").toStdString(),
+              "");
+}
+
+// With the built-in layout every shown column of the to-do list shows its
+// whole caption, sort mark included, in German and, after a change of
+// language, in English.
+TEST_F(ToDoModule, BuiltInColumnWidthsShowWholeCaptions)
+{
+    TfrmMain& W = OpenWindow();
+    AddTwoProjects();
+    Select(QStringLiteral("Alpha"));
+    ShowToDoTab();
+    const auto Check = [this](const char* Language) {
+        QHeaderView* Header = List()->header();
+        const QFontMetrics Metrics(Header->font());
+        const int Margins = 2 * Header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Header);
+        int Shown = 0;
+        for (int c = 0; c < List()->columnCount(); ++c) {
+            if (Header->sectionSize(c) <= 2 || Header->sectionResizeMode(c) == QHeaderView::Stretch)
+                continue;   // hidden on purpose, or as wide as the list leaves
+            ++Shown;
+            const QString Text = List()->headerItem()->text(c);
+            EXPECT_GE(Header->sectionSize(c), Metrics.horizontalAdvance(Text) + Margins)
+                << Language << ": " << qPrintable(Text);
+        }
+        EXPECT_GE(Shown, 7) << Language;
+    };
+    ASSERT_EQ(Caption(ttFinishTime), QStringLiteral("Termin / Fertigstellung"));
+    Check("German");
+
+    ASSERT_GT(LoadLanguageFile(QStringLiteral(HVM_BIN_DIR "/Language/English.lng")), 0);
+    W.ApplyLanguage();
+    Select(QStringLiteral("Beta"));
+    Select(QStringLiteral("Alpha"));
+    ASSERT_TRUE(Caption(ttFinishTime).startsWith(QStringLiteral("Deadline / Completion")));
+    Check("English");
+    EXPECT_EQ(Settings.ToDo.ColumnData, TSettings().ToDo.ColumnData);   // nothing stored meanwhile
+}
+
 // The window builds the items of its state and priority menus after the
 // modules have built their pages: the items still reach the page's
 // handlers, by click and by shortcut.
@@ -542,10 +607,15 @@ TEST_F(ToDoModule, StateAndPriorityItemsOfTheWindowChangeTheSelectedEntry)
     ASSERT_TRUE(Done && Low);
     EXPECT_TRUE(Done->isEnabled());
     EXPECT_TRUE(Low->isEnabled());
-    // The priority first: the row keeps its place in the list sorted by state.
-    Low->trigger();
+    // By shortcut, in the list that has the focus. The priority first: the
+    // row keeps its place in the list sorted by state.
+    QApplication::setActiveWindow(&W);
+    List()->setFocus();
     ProcessEvents();
-    Done->trigger();
+    ASSERT_EQ(hvmtest::KeyboardTarget(), List());
+    hvmtest::PressKey(Qt::Key_5, Qt::AltModifier);
+    ProcessEvents();
+    hvmtest::PressKey(Qt::Key_8, Qt::ControlModifier);
     ProcessEvents();
 
     auto T = MainDatabase->GetTable(QStringLiteral("SELECT state, priority FROM todo WHERE title = ?;"),
