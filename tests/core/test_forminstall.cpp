@@ -331,7 +331,8 @@ TEST_F(FormInstall, KeysConfirmCancelAndOpenTheHelp)
     Prompts.AnswerMessage(TMsgResult::Ok);
     PressKey(D.cbLanguage, Qt::Key_F1);
     ASSERT_EQ(Prompts.Calls().size(), 1) << "no help page: the message";
-    EXPECT_EQ(Prompts.Last().Text, QStringLiteral("Die Hilfedatei \"Halvorn.chm\" konnte nicht geöffnet werden!"));
+    EXPECT_EQ(Prompts.Last().Text,
+              QStringLiteral("Die Hilfeseite \"%1install.html\" konnte nicht geöffnet werden!").arg(HelpDir));
     EXPECT_EQ(Prompts.Last().Caption, QStringLiteral("Hilfedatei nicht gefunden"));
     EXPECT_EQ(Prompts.Last().Parent, &D);
 
