@@ -399,7 +399,7 @@ void TfrmInstall::ShowCommonFolderHelp(const QString& Folder)
                     QStringLiteral("Der gemeinsame Ordner für alle Benutzer fehlt oder ist für Sie nicht "
                                    "beschreibbar:%w%%s1%%w%%w%Ein Administrator muss ihn anlegen und für die Gruppe "
                                    "der Benutzer beschreibbar machen, zum Beispiel so:%w%%w%"
-                                   "sudo mkdir -p %s2%%w%sudo chgrp users %s2%%w%sudo chmod 2775 %s2%%w%%w%"
+                                   "sudo mkdir -p %s2%%w%    sudo chgrp users %s2%%w%    sudo chmod 2775 %s2%%w%%w%"
                                    "Einen anderen gemeinsamen Ordner legt die Umgebungsvariable %s3% fest. "
                                    "Bitte wählen Sie bis dahin einen anderen Ordner aus."),
                     {Folder, ShellQuotedPath(Folder), QLatin1String(kCommonDirVariable)}),

@@ -606,13 +606,7 @@ void TfrmMain::RestoreNavBarWidth(const QRect& Available)
     m_Splitter->setSizes({Nav, qMax(PagesMin, m_Splitter->width() - Nav - m_Splitter->handleWidth())});
 }
 
-// Size and position from the settings, as the last step before the window
-// appears, when its contents (texts included) have their final minimum
-// size. The stored position is that of the frame (what SaveWindowState
-// stores); it is set as a frame position, so a window manager that adds its
-// frame only once the window appears does not shift the window by the
-// frame's height at every start. Any resize after the position would undo
-// that, so the size comes first.
+// The usable area of the screen the stored position lies on.
 QRect TfrmMain::StoredScreenArea() const
 {
     const bool Centred = Settings.FormTop == -1 || Settings.FormLeft == -1;
@@ -647,6 +641,14 @@ void TfrmMain::RestoreWindowSize()
     RestoreNavBarWidth(Available);
 }
 
+// Size and position from the settings, as the last step of the first show
+// (the window is not on the screen yet), when its contents, texts included,
+// have their final minimum size. The stored position is that of the frame
+// (what SaveWindowState stores) and is set as a frame position: under a
+// window manager that adds its frame only once the window appears, a plain
+// position would be taken for the contents and the window would move up by
+// the title bar's height at every start. Any resize after that would make
+// the position a contents position again, so the size comes first.
 void TfrmMain::RestoreWindowBounds()
 {
     const QRect Available = StoredScreenArea();

@@ -231,6 +231,11 @@ protected:
     hvmtest::EnvVar Gnome{"GNOME_DESKTOP_SESSION_ID", QByteArray()};
     hvmtest::EnvVar Display{"DISPLAY", QByteArray()};
     hvmtest::EnvVar Wayland{"WAYLAND_DISPLAY", QByteArray()};
+    hvmtest::EnvVar Bus{"DBUS_SESSION_BUS_ADDRESS", QByteArray()};
+    hvmtest::EnvVar KdeVersion{"KDE_SESSION_VERSION", QByteArray()};
+    hvmtest::EnvVar Mate{"MATE_DESKTOP_SESSION_ID", QByteArray()};
+    hvmtest::EnvVar Lxqt{"LXQT_SESSION_CONFIG", QByteArray()};
+    hvmtest::EnvVar DesktopName{"DESKTOP", QByteArray()};
     TDesktopShell Desk;
 };
 
@@ -238,8 +243,13 @@ TEST_F(DesktopShellTest, NoProgramForTheAddressIsReported)
 {
     hvmtest::EnvVar NoBrowser("BROWSER", Dir.File("no-such-browser").toUtf8());
     EXPECT_FALSE(Desk.OpenUrl(QStringLiteral("https://example.org/")));
-    EXPECT_FALSE(Desk.OpenDocument(Dir.File("doc.txt")));
-    EXPECT_FALSE(Desk.OpenDocument(Dir.Path()));
+    // Without a desktop the opener may still hand documents to a mailcap
+    // viewer, where one is installed.
+    if (QStandardPaths::findExecutable(QStringLiteral("run-mailcap")).isEmpty()
+        && QStandardPaths::findExecutable(QStringLiteral("mimeopen")).isEmpty()) {
+        EXPECT_FALSE(Desk.OpenDocument(Dir.File("doc.txt")));
+        EXPECT_FALSE(Desk.OpenDocument(Dir.Path()));
+    }
     hvmtest::EnvVar Failing("BROWSER", Browser(4));
     EXPECT_FALSE(Desk.OpenUrl(QStringLiteral("https://example.org/failing")));
     // The opener asked the browser (perhaps more than once) and passed its failure on.
