@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Halvorn Manager on Debian 12.
-#   ./build.sh run    install what is missing, build, start the program
-#   ./build.sh test   install what is missing, build, run the whole test suite
-#   ./build.sh build  install what is missing and build only
+#   ./build.sh run    install what is missing, build the program (without the
+#                     tests, in build-run/) and start it
+#   ./build.sh test   install what is missing, build everything (in build/),
+#                     run the whole test suite
+#   ./build.sh build  install what is missing and build everything only
 set -euo pipefail
 
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 BUILD_DIR=${BUILD_DIR:-"$ROOT/build"}
+RUN_BUILD_DIR=${RUN_BUILD_DIR:-"$ROOT/build-run"}
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev
@@ -36,18 +39,25 @@ configure_and_build() {
     cmake --build "$BUILD_DIR" --parallel "$JOBS"
 }
 
+# Only the program: its own build folder, configured without the tests, so
+# the first start does not wait for the whole test suite.
+configure_and_build_program() {
+    cmake -S "$ROOT" -B "$RUN_BUILD_DIR" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DHVM_BUILD_TESTS=OFF
+    cmake --build "$RUN_BUILD_DIR" --parallel "$JOBS" --target halvorn-manager
+}
+
 cmd=${1:-run}
 case "$cmd" in
     run)
         install_missing
-        configure_and_build
+        configure_and_build_program
         if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
             echo "error: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
-            echo "The program is built at $BUILD_DIR/bin/halvorn-manager; start it from a desktop session." >&2
+            echo "The program is built at $RUN_BUILD_DIR/bin/halvorn-manager; start it from a desktop session." >&2
             exit 1
         fi
         shift || true
-        exec "$BUILD_DIR/bin/halvorn-manager" "$@"
+        exec "$RUN_BUILD_DIR/bin/halvorn-manager" "$@"
         ;;
     test)
         install_missing

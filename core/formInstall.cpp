@@ -1,6 +1,7 @@
 #include "core/formInstall.h"
 
 #include "core/fileutils.h"
+#include "core/helppage.h"
 #include "core/language.h"
 #include "core/schema.h"
 #include "core/startup.h"
@@ -60,6 +61,21 @@ TInstallLocation Chosen(QRadioButton* Common, QRadioButton* PerUser, QRadioButto
     if (UserDef->isChecked())
         return TInstallLocation::UserDefined;
     return TInstallLocation::None;
+}
+
+// Folder as one argument of a command line: without its trailing "/",
+// in single quotes when it holds anything but plain path characters.
+QString ShellQuotedPath(QString Folder)
+{
+    while (Folder.size() > 1 && Folder.endsWith(u'/'))
+        Folder.chop(1);
+    for (const QChar C : Folder) {
+        const bool Plain = (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9')
+                           || C == u'/' || C == u'.' || C == u'_' || C == u'-';
+        if (!Plain)
+            return u'\'' + Folder.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    }
+    return Folder;
 }
 
 QString L(const char* Key, const QString& Default)
@@ -149,9 +165,16 @@ TfrmInstall::TfrmInstall(const QString& ProgramDir, QWidget* Parent)
         IniLayout->addWidget(R);
     IniLayout->addLayout(MakeFolderRow(grpIni, txtIniPath, btnIniSelect, "txtIniPath", "btnIniSelect"));
 
-    rbDBUSB->setChecked(true);
-    rbSrcUSB->setChecked(true);
-    rbIniUSB->setChecked(true);
+    // The program folder is the first choice, as for a removable drive; an
+    // installed program's folder usually cannot be written, and then the
+    // user's own folders are.
+    const bool ProgramFolderWritable = IsFolderWritable(m_programDir);
+    rbDBUSB->setChecked(ProgramFolderWritable);
+    rbSrcUSB->setChecked(ProgramFolderWritable);
+    rbIniUSB->setChecked(ProgramFolderWritable);
+    rbDBMultiUser->setChecked(!ProgramFolderWritable);
+    rbSrcMultiUser->setChecked(!ProgramFolderWritable);
+    rbIniMultiUser->setChecked(!ProgramFolderWritable);
 
     btnHelp = new QPushButton(this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
@@ -293,12 +316,7 @@ void TfrmInstall::SelectFolder(QLineEdit* Field, const QString& TitleKey, const 
 
 void TfrmInstall::btnHelpClick()
 {
-    if (!Shell().OpenHelpPage(QStringLiteral("install.html")))
-        Prompts().MessageBox(this,
-                             L("General|MsgNoHelpText",
-                               QStringLiteral("Die Hilfedatei \"Halvorn.chm\" konnte nicht geöffnet werden!")),
-                             L("General|MsgNoHelpTitle", QStringLiteral("Hilfedatei nicht gefunden")),
-                             TMsgIcon::None, TMsgButtons::Ok);
+    ShowHelpPage(this, QStringLiteral("install.html"));
 }
 
 void TfrmInstall::keyPressEvent(QKeyEvent* Event)
@@ -354,6 +372,10 @@ bool TfrmInstall::CheckFolders(const QStringList& Folders)
         Seen << Folder;
         if (ForceDirs(Folder) && IsFolderWritable(Folder))
             continue;
+        if (Folder == CommonDataDir()) {
+            ShowCommonFolderHelp(Folder);
+            return false;
+        }
         Prompts().MessageBox(
             this,
             GetLangText(QStringLiteral("Install|MsgFolderNotWritableText"),
@@ -365,6 +387,24 @@ bool TfrmInstall::CheckFolders(const QStringList& Folders)
         return false;
     }
     return true;
+}
+
+void TfrmInstall::ShowCommonFolderHelp(const QString& Folder)
+{
+    // A normal user cannot prepare the shared folder: say what an
+    // administrator has to do, with command lines to copy.
+    Prompts().MessageBox(
+        this,
+        GetLangText(QStringLiteral("Install|MsgCommonDirText"),
+                    QStringLiteral("Der gemeinsame Ordner für alle Benutzer fehlt oder ist für Sie nicht "
+                                   "beschreibbar:%w%%s1%%w%%w%Ein Administrator muss ihn anlegen und für die Gruppe "
+                                   "der Benutzer beschreibbar machen, zum Beispiel so:%w%%w%"
+                                   "sudo mkdir -p %s2%%w%    sudo chgrp users %s2%%w%    sudo chmod 2775 %s2%%w%%w%"
+                                   "Einen anderen gemeinsamen Ordner legt die Umgebungsvariable %s3% fest. "
+                                   "Bitte wählen Sie bis dahin einen anderen Ordner aus."),
+                    {Folder, ShellQuotedPath(Folder), QLatin1String(kCommonDirVariable)}),
+        L("Install|MsgCommonDirTitle", QStringLiteral("Gemeinsamer Ordner nicht verwendbar")), TMsgIcon::Error,
+        TMsgButtons::Ok);
 }
 
 bool TfrmInstall::WriteConfig(TXmlDoc& Doc)

@@ -88,6 +88,7 @@ private:
     void btnOkClick();
     bool CheckDatabasePaths(const QString& DatabaseDir, const QString& SnippetsDir);
     bool CheckFolders(const QStringList& Folders);
+    void ShowCommonFolderHelp(const QString& Folder);
     bool WriteConfig(TXmlDoc& Doc);
 
     QString m_programDir;

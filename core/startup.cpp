@@ -39,7 +39,10 @@ namespace {
 
 const char* const kAppTitle = "Halvorn Manager";
 const char* const kConfigFileName = "Halvorn.config";
-const char* const kDefaultCommonDir = "/var/lib/halvorn-manager/";
+#ifndef HVM_SHARED_DATA_DIR
+#define HVM_SHARED_DATA_DIR "/var/lib/halvorn-manager/"
+#endif
+const char* const kDefaultCommonDir = HVM_SHARED_DATA_DIR;
 
 QString g_commonDataDir;
 
@@ -118,7 +121,12 @@ QString PersonalDataDir()
 
 QString CommonDataDir()
 {
-    return g_commonDataDir.isEmpty() ? QString::fromLatin1(kDefaultCommonDir) : g_commonDataDir;
+    if (!g_commonDataDir.isEmpty())
+        return g_commonDataDir;
+    const QString FromEnvironment = qEnvironmentVariable(kCommonDirVariable);
+    if (!FromEnvironment.trimmed().isEmpty())
+        return WithSlash(QDir::cleanPath(QDir(FromEnvironment).absolutePath()));
+    return WithSlash(QString::fromUtf8(kDefaultCommonDir));
 }
 
 void SetCommonDataDir(const QString& Dir)

@@ -47,9 +47,14 @@ void ReleaseLoadingMutex();
 // The folder of the macro "%PERSONAL%": the XDG data folder of the user +
 // "Halvorn Manager/".
 QString PersonalDataDir();
+// The environment variable that chooses the folder of "%COMMON%".
+inline constexpr const char* kCommonDirVariable = "HALVORN_SHARED_DIR";
 // The folder of the macro "%COMMON%" (databases shared by all users of the
-// machine): "/var/lib/halvorn-manager/" unless set otherwise. A normal user
-// can only write there when an administrator prepared the folder.
+// machine), with a trailing "/": the one set with SetCommonDataDir, else the
+// environment variable HALVORN_SHARED_DIR when it is set and not empty,
+// else the folder chosen when the program was built (the CMake option
+// HVM_SHARED_DATA_DIR, "/var/lib/halvorn-manager/" by default). A normal
+// user can only write there when an administrator prepared the folder.
 QString CommonDataDir();
 // Replaces the folder of "%COMMON%" (a trailing "/" is added); an empty text
 // restores the built-in one. Meant for tests and packagers.

@@ -1,5 +1,7 @@
 #include "mainwindow/formInfo.h"
 
+
+#include "core/helppage.h"
 #include "core/language.h"
 #include "core/settings.h"
 #include "core/strutils.h"
@@ -280,10 +282,5 @@ void TfrmInfo::lblLangMailAddrClick()
 
 void TfrmInfo::btnLicenseClick()
 {
-    if (Shell().OpenHelpPage(QStringLiteral("license.html")))
-        return;
-    Prompts().MessageBox(this,
-                         Lang("General|MsgNoHelpText", "Die Hilfedatei \"Halvorn.chm\" konnte nicht geöffnet werden!"),
-                         Lang("General|MsgNoHelpTitle", "Hilfedatei nicht gefunden"),
-                         TMsgIcon::None, TMsgButtons::Ok);
+    ShowHelpPage(this, QStringLiteral("license.html"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/cmdline.h"
 #include "core/formSplash.h"
+#include "core/helppage.h"
 #include "core/language.h"
 #include "core/schema.h"
 #include "core/settings.h"
@@ -17,6 +18,7 @@
 #include "mainwindow/navtree.h"
 #include "mainwindow/maintexts.h"
 #include "mainwindow/termination.h"
+#include "mainwindow/windowbounds.h"
 #include "platform/color.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -39,7 +41,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QLayout>
 #include <QScreen>
+#include <QWindow>
 #include <QSignalBlocker>
 #include <QSessionManager>
 #include <QSplitter>
@@ -604,19 +608,83 @@ void TfrmMain::showEvent(QShowEvent* Event)
 
 // The stored width of the navigation tree. The pages have a minimum width
 // of their own; when the window is too narrow for both, it grows rather than
-// squeezing the tree to nothing (which would then be stored as its width).
-void TfrmMain::RestoreNavBarWidth()
+// squeezing the tree to nothing (which would then be stored as its width),
+// but never beyond the usable width of its screen: long texts in the pages
+// must not push the window off the screen.
+void TfrmMain::RestoreNavBarWidth(const QRect& Available)
 {
     const int Nav = Settings.Layout.NavBarWidth;
     if (Nav <= 0)
         return;
     QWidget* Pages = m_Splitter->widget(1);
     const int PagesMin = Pages ? qMax(Pages->minimumSizeHint().width(), Pages->minimumWidth()) : 0;
-    const int Needed = Nav + m_Splitter->handleWidth() + PagesMin
-                       + (width() - m_Splitter->width() > 0 ? width() - m_Splitter->width() : 0);
-    if (!isMaximized() && width() < Needed)
+    int Needed = Nav + m_Splitter->handleWidth() + PagesMin
+                 + (width() - m_Splitter->width() > 0 ? width() - m_Splitter->width() : 0);
+    if (!Available.isEmpty())
+        Needed = qMin(Needed, Available.width());
+    if (!isMaximized() && width() < Needed) {
         resize(Needed, height());
+        if (QLayout* L = layout())
+            L->activate();
+    }
     m_Splitter->setSizes({Nav, qMax(PagesMin, m_Splitter->width() - Nav - m_Splitter->handleWidth())});
+}
+
+// The usable area of the screen the stored position lies on.
+QRect TfrmMain::StoredScreenArea() const
+{
+    const bool Centred = Settings.FormTop == -1 || Settings.FormLeft == -1;
+    return AvailableScreenArea(Centred ? QPoint() : QPoint(Settings.FormLeft, Settings.FormTop));
+}
+
+// Pages whose minimum size exceeds the screen (long language texts) would
+// force the window beyond it: the window's minimum is then the screen's
+// usable size, and the pages make do with that.
+void TfrmMain::CapMinimumSizeToScreen(const QRect& Available)
+{
+    QLayout* L = layout();
+    if (!L || Available.isEmpty())
+        return;
+    L->activate();
+    const QSize Min = L->totalMinimumSize();
+    if (Min.width() > Available.width())
+        setMinimumWidth(Available.width());
+    if (Min.height() > Available.height())
+        setMinimumHeight(Available.height());
+}
+
+// The stored size, before the pages are filled (their lists fit their
+// columns to it).
+void TfrmMain::RestoreWindowSize()
+{
+    const QRect Available = StoredScreenArea();
+    CapMinimumSizeToScreen(Available);
+    resize(MainWindowBounds(Available, QSize(Settings.FormWidth, Settings.FormHeight), -1, -1).size());
+    if (QLayout* L = layout())
+        L->activate();
+    RestoreNavBarWidth(Available);
+}
+
+// Size and position from the settings, as the last step of the first show
+// (the window is not on the screen yet), when its contents, texts included,
+// have their final minimum size. The stored position is that of the frame
+// (what SaveWindowState stores) and is set as a frame position: under a
+// window manager that adds its frame only once the window appears, a plain
+// position would be taken for the contents and the window would move up by
+// the title bar's height at every start. Any resize after that would make
+// the position a contents position again, so the size comes first.
+void TfrmMain::RestoreWindowBounds()
+{
+    const QRect Available = StoredScreenArea();
+    CapMinimumSizeToScreen(Available);
+    RestoreNavBarWidth(Available);
+    // The real size now (a layout minimum can exceed the stored size).
+    const QRect Bounds = MainWindowBounds(Available, size(), Settings.FormLeft, Settings.FormTop);
+    if (Bounds.size() != size())
+        resize(Bounds.size());
+    if (QWindow* Handle = windowHandle())
+        Handle->setFramePosition(Bounds.topLeft());
+    move(Bounds.topLeft());
 }
 
 void TfrmMain::FormShow()
@@ -627,20 +695,7 @@ void TfrmMain::FormShow()
         M->FormShow(*this);
     SetListAutoSize();
     RestoreColumnLayouts();
-
-    resize(Settings.FormWidth, Settings.FormHeight);
-    if (Settings.FormTop == -1 || Settings.FormLeft == -1) {
-        const QScreen* Screen = QGuiApplication::primaryScreen();
-        const QSize S = Screen ? Screen->geometry().size() : QSize(Settings.FormWidth, Settings.FormHeight);
-        move(S.width() / 2 - Settings.FormWidth / 2, S.height() / 2 - Settings.FormHeight / 2);
-    } else {
-        move(Settings.FormLeft, Settings.FormTop);
-    }
-    if (Settings.WindowState == 1)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    else
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-    RestoreNavBarWidth();
+    RestoreWindowSize();
 
     FillProjectTree();
     RebuildNavRoot(TNavBranch::Persons);
@@ -649,6 +704,11 @@ void TfrmMain::FormShow()
     ApplyLanguage();
     SelectNavPath(Settings.LastNavItem);
     RefreshListLayout();
+    RestoreWindowBounds();
+    if (Settings.WindowState == 1)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() & ~Qt::WindowMaximized);
     if (frmSplash) {
         frmSplash->close();
         delete frmSplash;
@@ -1674,10 +1734,7 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
 
 void TfrmMain::mnuHelpHelpClick()
 {
-    if (!Shell().OpenHelpPage(QStringLiteral("index.html")))
-        Prompts().MessageBox(this, Lang("General|MsgNoHelpText", "Die Hilfedatei \"Halvorn.chm\" konnte nicht geöffnet werden!"),
-                             Lang("General|MsgNoHelpTitle", "Hilfedatei nicht gefunden"), TMsgIcon::None,
-                             TMsgButtons::Ok);
+    ShowHelpPage(this, QStringLiteral("index.html"));
 }
 
 void TfrmMain::OpenWebPage(const QString& Url)

@@ -219,7 +219,11 @@ private:
     void ApplySettingsFonts();
     void ApplySelectionBoxTexts();
     void FormShow();
-    void RestoreNavBarWidth();
+    void RestoreNavBarWidth(const QRect& Available);
+    QRect StoredScreenArea() const;
+    void CapMinimumSizeToScreen(const QRect& Available);
+    void RestoreWindowSize();
+    void RestoreWindowBounds();
     void FormDestroy();
     void SaveWindowState();
     void StoreColumnLayouts();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -99,6 +100,12 @@ bool TShellOpener::StartProgram(const QString& Program, const QStringList& Args,
     return DoStartProgram(Program, Args, WorkingDir);
 }
 
+QString TShellOpener::HelpPageFile(const QString& Page) const
+{
+    const qsizetype Hash = Page.indexOf(u'#');
+    return HelpFolder() + (Hash < 0 ? Page : Page.left(Hash));
+}
+
 bool TShellOpener::OpenHelpPage(const QString& Page)
 {
     const qsizetype Hash = Page.indexOf(u'#');
@@ -114,14 +121,46 @@ bool TShellOpener::OpenHelpPage(const QString& Page)
     return DoOpenLocal(Url);
 }
 
+// The desktop's opener "xdg-open" exits at once with an error when no
+// program handles the address; when one does, it either hands the address
+// on and exits with 0, or (without a desktop environment) keeps running as
+// long as the program it started. So its exit code is awaited for a short
+// while: an exit code 0 or a still running opener is success. The opener
+// that keeps running is left alone and cleaned up when it ends.
+bool TDesktopShell::OpenWithDesktop(const QUrl& Url)
+{
+    constexpr int kOpenerWaitMs = 1500;
+    const QString Opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (Opener.isEmpty())
+        return QDesktopServices::openUrl(Url);
+    auto* Process = new QProcess;
+    Process->setProgram(Opener);
+    Process->setArguments({Url.toString(QUrl::FullyEncoded)});
+    Process->setStandardInputFile(QProcess::nullDevice());
+    Process->setStandardOutputFile(QProcess::nullDevice());
+    Process->setStandardErrorFile(QProcess::nullDevice());
+    Process->start();
+    if (!Process->waitForStarted()) {
+        delete Process;
+        return false;
+    }
+    if (Process->waitForFinished(kOpenerWaitMs)) {
+        const bool Ok = Process->exitStatus() == QProcess::NormalExit && Process->exitCode() == 0;
+        delete Process;
+        return Ok;
+    }
+    QObject::connect(Process, &QProcess::finished, Process, &QObject::deleteLater);
+    return true;
+}
+
 bool TDesktopShell::DoOpenUrl(const QUrl& Url)
 {
-    return QDesktopServices::openUrl(Url);
+    return OpenWithDesktop(Url);
 }
 
 bool TDesktopShell::DoOpenLocal(const QUrl& FileUrl)
 {
-    return QDesktopServices::openUrl(FileUrl);
+    return OpenWithDesktop(FileUrl);
 }
 
 bool TDesktopShell::DoStartProgram(const QString& Program, const QStringList& Args,

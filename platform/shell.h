@@ -37,6 +37,10 @@ public:
     // "no help" message.
     bool OpenHelpPage(const QString& Page);
 
+    // The file that OpenHelpPage(Page) looks for: HelpFolder() + the page
+    // name without its anchor.
+    QString HelpPageFile(const QString& Page) const;
+
     // The folder of the help pages, with a trailing "/": "help/" beside the
     // program unless set otherwise.
     QString HelpFolder() const;
@@ -57,13 +61,19 @@ private:
     QString m_HelpFolder;
 };
 
-// The desktop: QDesktopServices::openUrl and QProcess::startDetached.
+// The desktop: addresses, documents and folders go to "xdg-open" (or to
+// QDesktopServices::openUrl where there is none), whose failure to find a
+// program for them is reported; programs are started with
+// QProcess::startDetached.
 class TDesktopShell : public TShellOpener {
 protected:
     bool DoOpenUrl(const QUrl& Url) override;
     bool DoOpenLocal(const QUrl& FileUrl) override;
     bool DoStartProgram(const QString& Program, const QStringList& Args,
                         const QString& WorkingDir) override;
+
+private:
+    bool OpenWithDesktop(const QUrl& Url);
 };
 
 // The opener in use (the desktop unless replaced).

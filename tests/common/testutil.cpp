@@ -92,3 +92,20 @@ bool PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers)
 }
 
 } // namespace hvmtest
+
+hvmtest::EnvVar::EnvVar(const char* Name, const QByteArray& Value)
+    : m_name(Name), m_old(qEnvironmentVariableIsSet(Name) ? qgetenv(Name) : QByteArray())
+{
+    if (Value.isNull())
+        qunsetenv(Name);
+    else
+        qputenv(Name, Value);
+}
+
+hvmtest::EnvVar::~EnvVar()
+{
+    if (m_old.isNull())
+        qunsetenv(m_name.constData());
+    else
+        qputenv(m_name.constData(), m_old);
+}

@@ -23,6 +23,19 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Sets (or, for a null value, removes) one environment variable for a
+// scope and restores the old value at its end.
+class EnvVar {
+public:
+    EnvVar(const char* Name, const QByteArray& Value);
+    ~EnvVar();
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+private:
+    QByteArray m_name;
+    QByteArray m_old;
+};
+
 QByteArray ReadAll(const QString& FileName);
 bool WriteAll(const QString& FileName, const QByteArray& Data);
 

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -331,7 +332,8 @@ TEST_F(FormInstall, KeysConfirmCancelAndOpenTheHelp)
     Prompts.AnswerMessage(TMsgResult::Ok);
     PressKey(D.cbLanguage, Qt::Key_F1);
     ASSERT_EQ(Prompts.Calls().size(), 1) << "no help page: the message";
-    EXPECT_EQ(Prompts.Last().Text, QStringLiteral("Die Hilfedatei \"Halvorn.chm\" konnte nicht geöffnet werden!"));
+    EXPECT_EQ(Prompts.Last().Text,
+              QStringLiteral("Die Hilfeseite \"%1install.html\" konnte nicht geöffnet werden!").arg(HelpDir));
     EXPECT_EQ(Prompts.Last().Caption, QStringLiteral("Hilfedatei nicht gefunden"));
     EXPECT_EQ(Prompts.Last().Parent, &D);
 
@@ -417,4 +419,103 @@ TEST_F(FormInstall, FirstStartSetsUpThenCreatesBothDatabasesAndTheNextStartAsksN
     EXPECT_TRUE(RunFirstSetup(Env.ProgramDir));
     EXPECT_EQ(InitApplication(Env.Exe()), 0);
     EXPECT_TRUE(Prompts.Calls().isEmpty());
+}
+
+// A program folder that cannot be written (an installed program) is not
+// offered as the first choice: the user's own folders are.
+TEST_F(FormInstall, AReadOnlyProgramFolderPreselectsTheUserFolders)
+{
+    hvmtest::WriteAll(Env.Dir.File("blocker"), "x");
+    TfrmInstall D(Env.Dir.File("blocker") + "/prog/");
+    for (QRadioButton* R : {D.rbDBMultiUser, D.rbSrcMultiUser, D.rbIniMultiUser})
+        EXPECT_TRUE(R->isChecked()) << qPrintable(R->objectName());
+    for (QRadioButton* R : {D.rbDBUSB, D.rbSrcUSB, D.rbIniUSB})
+        EXPECT_FALSE(R->isChecked()) << qPrintable(R->objectName());
+
+    // Choosing it anyway is refused with a message.
+    D.show();
+    QTest::mouseClick(D.rbDBUSB, Qt::LeftButton);
+    Prompts.AnswerMessage(TMsgResult::Ok);
+    QTest::keyClick(D.rbDBUSB, Qt::Key_Return);
+    EXPECT_FALSE(Accepted(D));
+    ASSERT_EQ(Prompts.Calls().size(), 1);
+    EXPECT_EQ(Prompts.Last().Caption, QStringLiteral("Ordner nicht verwendbar"));
+}
+
+// A shared folder that cannot be used keeps the dialog open and tells the
+// user what an administrator has to do, with the commands for that folder.
+TEST_F(FormInstall, AnUnusableSharedFolderSaysWhatAnAdministratorMustDo)
+{
+    hvmtest::WriteAll(Env.Dir.File("blocker"), "x");
+    const QString Shared = Env.Dir.File("blocker") + "/shared folder/";
+    SetCommonDataDir(Shared);
+    TfrmInstall D(Env.ProgramDir);
+    D.show();
+    QTest::mouseClick(D.rbDBCommon, Qt::LeftButton);
+    Prompts.AnswerMessage(TMsgResult::Ok);
+    QTest::mouseClick(D.btnOk, Qt::LeftButton);
+    EXPECT_FALSE(Accepted(D));
+    EXPECT_FALSE(QFile::exists(Env.ConfigFile()));
+    ASSERT_EQ(Prompts.Calls().size(), 1);
+    EXPECT_EQ(Prompts.Last().Caption, QStringLiteral("Gemeinsamer Ordner nicht verwendbar"));
+    EXPECT_EQ(Prompts.Last().Icon, TMsgIcon::Error);
+    const QString Quoted = "'" + Shared.chopped(1) + "'";   // a blank: quoted for the shell
+    for (const QString& Line : {Shared, "sudo mkdir -p " + Quoted, "sudo chgrp users " + Quoted,
+                                "sudo chmod 2775 " + Quoted, QStringLiteral("HALVORN_SHARED_DIR")})
+        EXPECT_TRUE(Prompts.Last().Text.contains(Line)) << qPrintable(Line);
+
+    // The same in English.
+    ShipLanguages();
+    LoadLanguageFile(Env.ProgramDir + "Language/English.lng");
+    Prompts.AnswerMessage(TMsgResult::Ok);
+    QTest::mouseClick(D.btnOk, Qt::LeftButton);
+    EXPECT_EQ(Prompts.Last().Caption, QStringLiteral("Shared folder cannot be used"));
+    EXPECT_TRUE(Prompts.Last().Text.contains("An administrator has to create it"));
+    EXPECT_TRUE(Prompts.Last().Text.contains("sudo chmod 2775 " + Quoted));
+
+    // Once it can be used, the set-up goes through.
+    SetCommonDataDir(Env.CommonDir);
+    QTest::mouseClick(D.btnOk, Qt::LeftButton);
+    EXPECT_TRUE(Accepted(D));
+    EXPECT_TRUE(QFileInfo(Env.CommonDir).isDir());
+}
+
+// The environment variable chooses the shared folder; the folder set by
+// the program (tests, packagers) comes first, the build's folder last.
+TEST_F(FormInstall, TheEnvironmentChoosesTheSharedFolder)
+{
+    SetCommonDataDir(QString());
+    {
+        hvmtest::EnvVar Unset("HALVORN_SHARED_DIR", QByteArray());
+        EXPECT_EQ(CommonDataDir(), QStringLiteral(HVM_SHARED_DATA_DIR));
+    }
+    const struct {
+        QByteArray Value;
+        QString Expected;
+    } Cases[] = {
+        {"/srv/halvorn", "/srv/halvorn/"},
+        {"/srv/halvorn/", "/srv/halvorn/"},
+        {"/srv//halvorn/../shared", "/srv/shared/"},
+        {"", QStringLiteral(HVM_SHARED_DATA_DIR)},
+        {"   ", QStringLiteral(HVM_SHARED_DATA_DIR)},
+    };
+    for (const auto& C : Cases) {
+        hvmtest::EnvVar Set("HALVORN_SHARED_DIR", C.Value);
+        EXPECT_EQ(CommonDataDir(), C.Expected) << C.Value.constData();
+        EXPECT_EQ(ResolveFolderMacro("%COMMON%", TFolderKind::Database, Env.ProgramDir), C.Expected);
+    }
+
+    // A set-up with the shared choice puts the databases there.
+    const QString Shared = Env.Dir.File("from-env");
+    hvmtest::EnvVar Set("HALVORN_SHARED_DIR", Shared.toUtf8());
+    TfrmInstall D(Env.ProgramDir);
+    D.show();
+    QTest::mouseClick(D.rbDBCommon, Qt::LeftButton);
+    QTest::mouseClick(D.rbSrcCommon, Qt::LeftButton);
+    QTest::mouseClick(D.btnOk, Qt::LeftButton);
+    EXPECT_TRUE(Accepted(D));
+    EXPECT_TRUE(QFileInfo(Shared).isDir());
+    EXPECT_TRUE(hvmtest::ReadAll(Env.ConfigFile()).contains("<Path>%COMMON%</Path>"));
+    SetCommonDataDir(QStringLiteral("/elsewhere"));
+    EXPECT_EQ(CommonDataDir(), QStringLiteral("/elsewhere/"));
 }

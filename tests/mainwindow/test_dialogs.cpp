@@ -360,7 +360,9 @@ TEST_F(Dialogs, InfoLicensePage)
     Prompts.AnswerMessage(TMsgResult::Ok);
     D.btnLicense->click();
     EXPECT_EQ(Prompts.Last().Caption, QStringLiteral("Hilfedatei nicht gefunden"));
-    EXPECT_EQ(Prompts.Last().Text, QStringLiteral("Die Hilfedatei \"Halvorn.chm\" konnte nicht geöffnet werden!"));
+    // The message names the page it looked for.
+    EXPECT_EQ(Prompts.Last().Text,
+              QStringLiteral("Die Hilfeseite \"%1\" konnte nicht geöffnet werden!").arg(Dir.File("license.html")));
     EXPECT_TRUE(Shell.Calls().isEmpty());
 
     ASSERT_TRUE(hvmtest::WriteAll(Dir.File(QStringLiteral("license.html")), "<html></html>"));

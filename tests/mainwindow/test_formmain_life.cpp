@@ -120,12 +120,12 @@ TEST_F(MainWindow, NarrowWindowKeepsTheTreeWidth)
     auto Wide = std::make_unique<hvmmain::TTestModule>();
     Wide->OnCreate = [](TfrmMain& M) {
         auto* Page = new QWidget(M.tabProduct);
-        Page->setMinimumWidth(900);
+        Page->setMinimumWidth(450);
         M.tabProduct->layout()->addWidget(Page);
     };
     TfrmMain& W = Open(std::move(Wide));
     EXPECT_EQ(W.tvNav->width(), 240);
-    EXPECT_GE(W.width(), 240 + 900);
+    EXPECT_GE(W.width(), 240 + 450);
     ASSERT_TRUE(CloseWindow());
     EXPECT_EQ(Ini().ReadInteger("Appearance\\Main\\NavBarWidth", 0), 240);
 }
@@ -400,9 +400,11 @@ TEST_F(MainWindow, HelpMenuUsesTheDesktopAndSaysWhenItFails)
     EXPECT_TRUE(W.mnuHelpWebsite->isEnabled());
     EXPECT_FALSE(W.mnuHelpDonate->isEnabled());   // no address configured
 
+    ShellRec.SetHelpFolder(ProgramDir + "help/");   // no help pages there
     Prompts.AnswerMessage(TMsgResult::Ok);
     W.mnuHelpHelp->trigger();
     EXPECT_EQ(Prompts.Last().Caption, "Hilfedatei nicht gefunden");
+    EXPECT_EQ(Prompts.Last().Text, "Die Hilfeseite \"" + ProgramDir + "help/index.html\" konnte nicht geöffnet werden!");
     EXPECT_EQ(Prompts.Last().Icon, TMsgIcon::None);
 
     W.mnuHelpWebsite->trigger();

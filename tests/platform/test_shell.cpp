@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,74 @@ TEST(ShellInstall, InstallerRestoresThePreviousOpener)
     }
     EXPECT_EQ(&Shell(), Desktop);
     EXPECT_NE(dynamic_cast<TDesktopShell*>(&Shell()), nullptr);
+}
+
+
+
+// The real desktop opener in an environment of our own: no desktop
+// environment, no application registered for any type, and a "browser"
+// that the test chooses. Opening must report what the desktop reports.
+class DesktopShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+            GTEST_SKIP() << "xdg-open is not installed";
+        ASSERT_TRUE(QDir().mkpath(Dir.File("data")));
+        ASSERT_TRUE(QDir().mkpath(Dir.File("config")));
+        ASSERT_TRUE(hvmtest::WriteAll(Dir.File("doc.txt"), "text"));
+    }
+    // A browser that records its address and exits with Code.
+    QByteArray Browser(int Code)
+    {
+        const QString Script = Dir.File(QStringLiteral("browser%1.sh").arg(Code));
+        hvmtest::WriteAll(Script, QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\nexit %2\n")
+                                      .arg(Dir.File("opened.txt")).arg(Code).toUtf8());
+        QFile::setPermissions(Script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return Script.toUtf8();
+    }
+
+    hvmtest::TempDir Dir;
+    hvmtest::EnvVar DataHome{"XDG_DATA_HOME", Dir.File("data").toUtf8()};
+    hvmtest::EnvVar DataDirs{"XDG_DATA_DIRS", Dir.File("data").toUtf8()};
+    hvmtest::EnvVar ConfigHome{"XDG_CONFIG_HOME", Dir.File("config").toUtf8()};
+    hvmtest::EnvVar ConfigDirs{"XDG_CONFIG_DIRS", Dir.File("config").toUtf8()};
+    hvmtest::EnvVar Desktop{"XDG_CURRENT_DESKTOP", QByteArray()};
+    hvmtest::EnvVar Session{"DESKTOP_SESSION", QByteArray()};
+    hvmtest::EnvVar Kde{"KDE_FULL_SESSION", QByteArray()};
+    hvmtest::EnvVar Gnome{"GNOME_DESKTOP_SESSION_ID", QByteArray()};
+    hvmtest::EnvVar Display{"DISPLAY", QByteArray()};
+    hvmtest::EnvVar Wayland{"WAYLAND_DISPLAY", QByteArray()};
+    hvmtest::EnvVar Bus{"DBUS_SESSION_BUS_ADDRESS", QByteArray()};
+    hvmtest::EnvVar KdeVersion{"KDE_SESSION_VERSION", QByteArray()};
+    hvmtest::EnvVar Mate{"MATE_DESKTOP_SESSION_ID", QByteArray()};
+    hvmtest::EnvVar Lxqt{"LXQT_SESSION_CONFIG", QByteArray()};
+    hvmtest::EnvVar DesktopName{"DESKTOP", QByteArray()};
+    TDesktopShell Desk;
+};
+
+TEST_F(DesktopShellTest, NoProgramForTheAddressIsReported)
+{
+    hvmtest::EnvVar NoBrowser("BROWSER", Dir.File("no-such-browser").toUtf8());
+    EXPECT_FALSE(Desk.OpenUrl(QStringLiteral("https://example.org/")));
+    // Without a desktop the opener may still hand documents to a mailcap
+    // viewer, where one is installed.
+    if (QStandardPaths::findExecutable(QStringLiteral("run-mailcap")).isEmpty()
+        && QStandardPaths::findExecutable(QStringLiteral("mimeopen")).isEmpty()) {
+        EXPECT_FALSE(Desk.OpenDocument(Dir.File("doc.txt")));
+        EXPECT_FALSE(Desk.OpenDocument(Dir.Path()));
+    }
+    hvmtest::EnvVar Failing("BROWSER", Browser(4));
+    EXPECT_FALSE(Desk.OpenUrl(QStringLiteral("https://example.org/failing")));
+    // The opener asked the browser (perhaps more than once) and passed its failure on.
+    EXPECT_TRUE(hvmtest::ReadAll(Dir.File("opened.txt")).startsWith("https://example.org/failing\n"));
+}
+
+TEST_F(DesktopShellTest, AProgramThatTakesTheAddressIsSuccess)
+{
+    hvmtest::EnvVar Works("BROWSER", Browser(0));
+    EXPECT_TRUE(Desk.OpenUrl(QStringLiteral("https://example.org/a b")));
+    EXPECT_EQ(hvmtest::ReadAll(Dir.File("opened.txt")), "https://example.org/a%20b\n");
 }
 
 } // namespace
