@@ -458,7 +458,7 @@ TEST_F(ChangelogInMainWindow, VersionListAndCreateButtonFollowTheFormatsDialog)
     EXPECT_EQ(Version->count(), 0);
     EXPECT_FALSE(Create->isEnabled());
 
-    WhenModalNamed("frmChangelogFormats", [this](QWidget& D) {
+    WhenModalNamed("frmSettings", [this](QWidget& D) {
         Prompts.AnswerInput("Notes");
         D.findChild<QToolButton*>("tbChangelogNew")->click();
         D.findChild<QPushButton*>("btnOk")->click();
@@ -468,7 +468,7 @@ TEST_F(ChangelogInMainWindow, VersionListAndCreateButtonFollowTheFormatsDialog)
     EXPECT_EQ(Items(Version), (QStringList{"Alle Versionen", "v2.0", "1.1", "1.0", "0.9"}));
     EXPECT_TRUE(Create->isEnabled());
 
-    WhenModalNamed("frmChangelogFormats", [this](QWidget& D) {
+    WhenModalNamed("frmSettings", [this](QWidget& D) {
         Prompts.AnswerMessage(TMsgResult::Yes);
         D.findChild<QToolButton*>("tbChangelogDelete")->click();
         D.findChild<QPushButton*>("btnOk")->click();

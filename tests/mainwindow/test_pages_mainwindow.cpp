@@ -155,8 +155,9 @@ TEST_F(PagesInMainWindow, NotesToolBarShowsEveryCommandWithAnIconAt1024Pixels)
     QToolBar* Bar = Notes().tbNotes;
     EXPECT_EQ(hvmtest::ToolBarProblems(Bar).join("; ").toStdString(), "");
     for (QToolButton* Button : Bar->findChildren<QToolButton*>()) {
-        if (Button->objectName().startsWith("tbNotes"))
+        if (Button->objectName().startsWith("tbNotes")) {
             EXPECT_FALSE(Button->icon().name().isEmpty()) << qPrintable(Button->objectName());
+        }
     }
 }
 
