@@ -12,6 +12,7 @@
 #include "platform/color.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -35,15 +36,23 @@ public:
     QString Value;
 };
 
+// Attributes in document order. Find takes constant time whatever the
+// number of attributes (an index by name is kept beside the list), so a
+// document with a huge attribute list still reads in linear time. The index
+// knows each attribute by the name it was added with: change an attribute's
+// value in place, never its name.
 class TXmlAttribList {
 public:
     int Count() const { return int(m_items.size()); }
     TXmlAttrib* Item(int Index) const { return m_items.at(size_t(Index)).get(); }
     TXmlAttrib* Find(const QString& Name) const;     // first match, case ignored
     TXmlAttrib* Add(const QString& Name, const QString& Value);
-    void Clear() { m_items.clear(); }
+    void Clear();
 private:
     std::vector<std::unique_ptr<TXmlAttrib>> m_items;
+    // Name with ASCII letters folded to lower case -> first attribute of
+    // that name.
+    QHash<QString, TXmlAttrib*> m_index;
 };
 
 class TXmlNode;
@@ -94,11 +103,27 @@ public:
     // Writes the document in one step (never a half-written file); false on
     // any failure, the previous file then stays as it was.
     bool SaveToFile(const QString& FileName, int Indent = 2, bool Pretty = true);
-    // The bytes SaveToFile writes: UTF-8, CR LF line ends when Pretty. Adds
-    // the declaration's "version" attribute ("1.0") when it is missing.
+    // The bytes SaveToFile writes, CR LF line ends when Pretty. Adds the
+    // declaration's "version" attribute ("1.0") when it is missing. The
+    // bytes are UTF-8; a document whose declaration names another encoding
+    // keeps it while everything written is ASCII, and otherwise gets
+    // "UTF-8" as its declared encoding, so the declaration always tells the
+    // truth about the bytes.
+    //
+    // What is written reads back the same here and in any standard XML
+    // parser: element and attribute names that are not XML names are not
+    // written (nor anything below such an element), nor a second attribute
+    // whose name differs from an earlier one only in letter case. Control
+    // characters other than TAB, LF and CR, which XML cannot hold at all,
+    // are written as a reference to U+E000 + code, which this reader turns
+    // back into the control character. (A standard parser reads CR LF in
+    // a value as LF, as XML requires.)
     QByteArray SaveToBytes(int Indent = 2, bool Pretty = true);
     // Parses Data into the root (nodes already present stay). The bytes are
-    // read as UTF-8 when valid, otherwise as Windows-1252.
+    // read as UTF-8 when valid, otherwise as Windows-1252. Character
+    // references ("&#220;", "&#xDC;") and the predefined entities ("&lt;",
+    // "&gt;", "&quot;", "&apos;", "&amp;") are decoded in every document; a
+    // document declared "ISO-8859-1" also knows the HTML Latin-1 names.
     void LoadFromBytes(const QByteArray& Data);
 
     // Paths: element names separated by "\", a trailing "\" allowed. A path
