@@ -29,8 +29,10 @@ void BM_XmlLoadManyAttributes(benchmark::State& State)
     State.SetComplexityN(State.range(0));
 }
 BENCHMARK(BM_XmlLoadManyAttributes)
-    ->RangeMultiplier(2)
-    ->Range(12500, 100000)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
@@ -43,8 +45,10 @@ void BM_XmlSaveManyAttributes(benchmark::State& State)
     State.SetComplexityN(State.range(0));
 }
 BENCHMARK(BM_XmlSaveManyAttributes)
-    ->RangeMultiplier(2)
-    ->Range(12500, 100000)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

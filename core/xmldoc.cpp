@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -44,6 +45,9 @@ bool SameName(QStringView a, QStringView b)
 // The form of a name in which SameName is plain equality.
 QString FoldName(const QString& Name)
 {
+    const auto upper = [](QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; };
+    if (std::none_of(Name.begin(), Name.end(), upper))
+        return Name;   // shared, no copy
     QString folded = Name;
     for (QChar& c : folded)
         if (c.unicode() >= 'A' && c.unicode() <= 'Z')
@@ -505,11 +509,7 @@ void TXmlParser::ParseAttributes(const QString& Text, TXmlNode* Node)
         }
         if (name.isEmpty())
             continue;
-        value = Unescape(value);
-        if (TXmlAttrib* a = Node->Attributes.Find(name))
-            a->Value = value;
-        else
-            Node->Attributes.Add(name, value);
+        Node->Attributes.Set(name, Unescape(value));
     }
 }
 
@@ -658,7 +658,7 @@ void WriteAttributes(QString& Out, const TXmlAttribList& Attributes)
 {
     for (int i = 0; i < Attributes.Count(); ++i) {
         const TXmlAttrib* a = Attributes.Item(i);
-        if (!IsXmlName(a->Name) || Attributes.Find(a->Name) != a)
+        if (!IsXmlName(a->Name) || (Attributes.HasRepeatedNames() && Attributes.Find(a->Name) != a))
             continue;
         Out += u' ';
         Out += a->Name;
@@ -744,18 +744,30 @@ TXmlAttrib* TXmlAttribList::Find(const QString& Name) const
 
 TXmlAttrib* TXmlAttribList::Add(const QString& Name, const QString& Value)
 {
-    m_items.push_back(std::make_unique<TXmlAttrib>(Name, Value));
-    TXmlAttrib* added = m_items.back().get();
+    TXmlAttrib* added = &m_items.emplace_back(Name, Value);
     const QString key = FoldName(Name);
-    if (!m_index.contains(key))
-        m_index.insert(key, added);   // the first of a name wins
+    if (m_index.contains(key))
+        m_repeatedNames = true;        // the first of a name stays the one found
+    else
+        m_index.insert(key, added);
     return added;
+}
+
+TXmlAttrib* TXmlAttribList::Set(const QString& Name, const QString& Value)
+{
+    TXmlAttrib*& slot = m_index[FoldName(Name)];   // one lookup, whatever the outcome
+    if (slot)
+        slot->Value = Value;
+    else
+        slot = &m_items.emplace_back(Name, Value);
+    return slot;
 }
 
 void TXmlAttribList::Clear()
 {
     m_items.clear();
     m_index.clear();
+    m_repeatedNames = false;
 }
 
 TXmlNode* TXmlNodeList::Find(const QString& Name) const

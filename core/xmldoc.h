@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -44,15 +45,23 @@ public:
 class TXmlAttribList {
 public:
     int Count() const { return int(m_items.size()); }
-    TXmlAttrib* Item(int Index) const { return m_items.at(size_t(Index)).get(); }
+    TXmlAttrib* Item(int Index) const { return const_cast<TXmlAttrib*>(&m_items.at(size_t(Index))); }
     TXmlAttrib* Find(const QString& Name) const;     // first match, case ignored
     TXmlAttrib* Add(const QString& Name, const QString& Value);
+    // Gives the first attribute of that name the value, or adds one.
+    TXmlAttrib* Set(const QString& Name, const QString& Value);
     void Clear();
+    // Whether two attributes have names that differ at most in letter case
+    // (only the first of them is found by name).
+    bool HasRepeatedNames() const { return m_repeatedNames; }
 private:
-    std::vector<std::unique_ptr<TXmlAttrib>> m_items;
+    // A deque keeps every attribute at its address while more are added,
+    // and allocates them in blocks rather than one by one.
+    std::deque<TXmlAttrib> m_items;
     // Name with ASCII letters folded to lower case -> first attribute of
     // that name.
     QHash<QString, TXmlAttrib*> m_index;
+    bool m_repeatedNames = false;
 };
 
 class TXmlNode;
