@@ -312,38 +312,19 @@ QString UnescapeEntities(const QString& s, const TEntityTable& table)
 
 // ------------------------------------------------------- character decoding
 
-// The character each byte 0x80..0x9F has in Windows-1252.
-const QString& Cp1252High()
-{
-    static const QString high = [] {
-        QByteArray b;
-        for (int c = 0x80; c <= 0x9F; ++c)
-            b.append(char(c));
-        return DecodeWindows1252(b);
-    }();
-    return high;
-}
-
 // Back to the bytes of a text that was decoded as Windows-1252. A character
 // that decoding cannot have produced is given as its UTF-8 bytes, so the
 // following UTF-8 decoding returns it unchanged.
 QByteArray ToCp1252Bytes(const QString& s)
 {
-    const QString& high = Cp1252High();
     QByteArray b;
     b.reserve(s.size());
     for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            b.append(char(u));
-            continue;
-        }
-        const qsizetype k = high.indexOf(c);
-        if (k >= 0) {
-            b.append(char(0x80 + k));
-            continue;
-        }
-        b.append(QString(c).toUtf8());
+        const int byte = Windows1252Byte(c.unicode());
+        if (byte >= 0)
+            b.append(char(byte));
+        else
+            b.append(QString(c).toUtf8());
     }
     return b;
 }
