@@ -18,6 +18,14 @@ QByteArray ManyAttributes(int Count)
     return data;
 }
 
+// 12,500 to 100,000 attributes, each size twice the one before.
+void ManyAttributeSizes(benchmark::internal::Benchmark* Bench)
+{
+    for (int count = 12500; count <= 100000; count *= 2)
+        Bench->Arg(count);
+    Bench->Unit(benchmark::kMillisecond)->Complexity();
+}
+
 void BM_XmlLoadManyAttributes(benchmark::State& State)
 {
     const QByteArray data = ManyAttributes(int(State.range(0)));
@@ -28,13 +36,7 @@ void BM_XmlLoadManyAttributes(benchmark::State& State)
     }
     State.SetComplexityN(State.range(0));
 }
-BENCHMARK(BM_XmlLoadManyAttributes)
-    ->Arg(12500)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_XmlLoadManyAttributes)->Apply(ManyAttributeSizes);
 
 void BM_XmlSaveManyAttributes(benchmark::State& State)
 {
@@ -44,12 +46,6 @@ void BM_XmlSaveManyAttributes(benchmark::State& State)
         benchmark::DoNotOptimize(doc.SaveToBytes());
     State.SetComplexityN(State.range(0));
 }
-BENCHMARK(BM_XmlSaveManyAttributes)
-    ->Arg(12500)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_XmlSaveManyAttributes)->Apply(ManyAttributeSizes);
 
 } // namespace
