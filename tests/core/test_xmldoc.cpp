@@ -411,6 +411,34 @@ TEST(XmlDoc, DocumentWrittenFromHostileNamesReadsBackIdentical)
     EXPECT_EQ(back->SaveToBytes(), bytes);
 }
 
+TEST(XmlDoc, MalformedInputIsSavedInAFormEveryReaderAccepts)
+{
+    // Names the tolerant reader takes from broken markup are no XML names:
+    // they are not written, so saving, reading and saving again changes
+    // nothing, and a standard parser accepts what was saved.
+    const QByteArray inputs[] = {
+        "<R><a<b>1</a<b><ok>2</ok></R>",
+        "<R><x=1>v</x=1><\"q\">w</\"q\"><ok a=\"1\" b=2 =3 c\"d=4>2</ok></R>",
+        "<R><1st>v</1st><-x/><.y/><ok/></R>",
+        "<R><a&amp;b>v</a&amp;b><?>x<?pi a=\"1\"?><ok>&#1;&#x1F;</ok></R>",
+        "<R><ok A=\"1\" a=\"2\" B=\"3\">v</ok></R>",
+        "<R><!DOCTYPE x><ok x=\"&#xE001;\">&#57345;</ok></R>",
+    };
+    for (const QByteArray& input : inputs) {
+        auto doc = Parse(input);
+        const QByteArray saved = doc->SaveToBytes();
+        EXPECT_TRUE(saved.contains("<ok")) << input.constData();
+        auto again = Parse(saved);
+        EXPECT_EQ(again->SaveToBytes(), saved) << input.constData();
+
+        QXmlStreamReader xml(saved);
+        while (!xml.atEnd())
+            xml.readNext();
+        EXPECT_FALSE(xml.hasError()) << input.constData() << " -> " << saved.constData() << ": "
+                                     << xml.errorString().toStdString();
+    }
+}
+
 // --------------------------------------------------------------- characters
 
 TEST(XmlDoc, NonAsciiTextIsWrittenAsUtf8AndReadBack)
