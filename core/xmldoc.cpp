@@ -465,6 +465,11 @@ void TXmlParser::ParseAttributes(const QString& Text, TXmlNode* Node)
     if (t.endsWith(u'?'))
         t.chop(1);
     const qsizetype n = t.size();
+    // At most one attribute per "=": room for them at once, up to a bound,
+    // so "=" signs inside a value cannot make the index take much memory
+    // (what it takes then stays within a small multiple of the tag's size).
+    constexpr qsizetype kMaxReserve = qsizetype(1) << 20;
+    Node->Attributes.Reserve(Node->Attributes.Count() + int(std::min(t.count(u'='), kMaxReserve)));
     qsizetype i = 0;
     while (i < n) {
         const qsizetype eq = t.indexOf(u'=', i);
@@ -732,6 +737,11 @@ TXmlAttrib* TXmlAttribList::Add(const QString& Name, const QString& Value)
     else
         m_index.insert(key, added);
     return added;
+}
+
+void TXmlAttribList::Reserve(int Count)
+{
+    m_index.reserve(Count);
 }
 
 TXmlAttrib* TXmlAttribList::Set(const QString& Name, const QString& Value)

@@ -48,6 +48,8 @@ public:
     TXmlAttrib* Item(int Index) const { return const_cast<TXmlAttrib*>(&m_items.at(size_t(Index))); }
     TXmlAttrib* Find(const QString& Name) const;     // first match, case ignored
     TXmlAttrib* Add(const QString& Name, const QString& Value);
+    // Makes room in the name index for Count attributes in all.
+    void Reserve(int Count);
     // Gives the first attribute of that name the value, or adds one.
     TXmlAttrib* Set(const QString& Name, const QString& Value);
     void Clear();
