@@ -394,7 +394,8 @@ private:
             // A backslash before a line end stands for \par.
             if (m_state.Dest == TDest::Text) {
                 FlushText();
-                Paragraph();
+                if (!IsInvisible())
+                    Paragraph();
             }
             break;
         default:

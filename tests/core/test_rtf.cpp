@@ -193,7 +193,7 @@ TEST(Rtf, ReaderTextAndFormats)
         {"raised and lowered positions", "{\\rtf1 x\\up6 2\\up0 y\\dn4 3\\dn0 z\\up 4\\plain w{\\dn8 5}v}",
          "x2y3z4w5v",
          "[- 12]x[- 12 sup]2[- 12]y[- 12 sub]3[- 12]z[- 12 sup]4[- 12]w[- 12 sub]5[- 12]v"},
-        {"hidden text", "{\\rtf1 a{\\v hidden\\par}b\\v c\\v0 d\\v e\\plain f}", "abdf", ""},
+        {"hidden text", "{\\rtf1 a{\\v hidden\\par\\\n\\line\\tab}b\\v c\\v0 d\\v e\\plain f}", "abdf", ""},
         {"deleted revision", "{\\rtf1 keep{\\deleted\\revauthdel1 gone\\par more}kept\\deleted x\\deleted0 !}",
          "keepkept!", ""},
         {"double-byte text takes its associated size and font",

@@ -558,6 +558,28 @@ TEST(XmlDoc, AttributesInAllThreeForms)
     EXPECT_EQ(doc->FindNode("C")->Attributes.Find("k")->Value, "unterminated");
 }
 
+TEST(XmlDoc, ManyAttributesKeepTheFirstOfEachNameAndTheLastValue)
+{
+    // Each name three times in different letter case: the attribute stays
+    // where its name first appeared and takes the value given last.
+    constexpr int kNames = 20000;
+    QByteArray data = "<A";
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < kNames; ++i)
+            data += (round == 1 ? " N" : " n") + QByteArray::number(i) + "=\"" + QByteArray::number(round) + "\"";
+    data += "/>";
+    auto doc = Parse(data);
+    const TXmlAttribList& attributes = doc->FindNode("A")->Attributes;
+    ASSERT_EQ(attributes.Count(), kNames);
+    EXPECT_FALSE(attributes.HasRepeatedNames());
+    for (int i : {0, 1, kNames / 2, kNames - 1}) {
+        EXPECT_EQ(attributes.Item(i)->Name, QString("n%1").arg(i));
+        EXPECT_EQ(attributes.Find(QString("N%1").arg(i)), attributes.Item(i));
+        EXPECT_EQ(attributes.Item(i)->Value, "2");
+    }
+    EXPECT_EQ(attributes.Find("n20000"), nullptr);
+}
+
 TEST(XmlDoc, CDataIsTakenAsItStandsAndWrittenBack)
 {
     auto doc = Parse("<R><A><![CDATA[x < y & &lt;]]></A><B><![CDATA[]]></B>"
