@@ -884,8 +884,18 @@ private:
             return;
         // Double-byte text and the rest go into runs of their own, as they
         // may differ in font and size. The second half of a surrogate pair
-        // stays with the first.
-        const bool wide = C.isLowSurrogate() ? m_textWide : (m_state.Char.WideRun || IsWideChar(u));
+        // stays with the first; in a \dbch run, blanks and punctuation
+        // after double-byte characters stay with them. Letters and digits
+        // are never double-byte text by the switch alone, as word
+        // processors end their character properties with \dbch before
+        // Latin text too.
+        bool wide;
+        if (C.isLowSurrogate())
+            wide = m_textWide;
+        else if (IsWideChar(u))
+            wide = true;
+        else
+            wide = m_state.Char.WideRun && m_textWide && !m_text.isEmpty() && !C.isLetterOrNumber();
         if (wide != m_textWide && !m_text.isEmpty())
             FlushTextOnly();
         m_textWide = wide;
