@@ -100,8 +100,10 @@ void AppendCharRef(QString& Out, uint Code)
 
 // The basic escaping ("&", "<", ">", the double quote); the control
 // characters XML cannot hold become references to their private-use
-// stand-ins. TAB, LF and CR are written as they are.
-QString Escape(const QString& s)
+// stand-ins. In element text TAB, LF and CR are written as they are; in an
+// attribute value, where a standard parser would turn them into blanks,
+// they are written as character references.
+QString Escape(const QString& s, bool Attribute = false)
 {
     QString r;
     r.reserve(s.size() + 8);
@@ -114,10 +116,13 @@ QString Escape(const QString& s)
         case '"': r += QLatin1StringView("&quot;"); continue;
         default: break;
         }
-        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
-            AppendCharRef(r, kControlEscapeBase + u);
-        else
+        const bool lineOrTab = u == '\t' || u == '\n' || u == '\r';
+        if (u >= 0x20 || (lineOrTab && !Attribute))
             r += c;
+        else if (lineOrTab)
+            AppendCharRef(r, u);
+        else
+            AppendCharRef(r, kControlEscapeBase + u);
     }
     return r;
 }
@@ -649,7 +654,7 @@ void WriteAttributes(QString& Out, const TXmlAttribList& Attributes)
         Out += u' ';
         Out += a->Name;
         Out += QLatin1StringView("=\"");
-        Out += Escape(a->Value);
+        Out += Escape(a->Value, true);
         Out += u'"';
     }
 }

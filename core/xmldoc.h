@@ -127,8 +127,10 @@ public:
     // whose name differs from an earlier one only in letter case. Control
     // characters other than TAB, LF and CR, which XML cannot hold at all,
     // are written as a reference to U+E000 + code, which this reader turns
-    // back into the control character. (A standard parser reads CR LF in
-    // a value as LF, as XML requires.)
+    // back into the control character. TAB, LF and CR in attribute values
+    // are character references, as a standard parser would read them as
+    // blanks. (In element text a standard parser reads CR LF as LF, as XML
+    // requires.)
     QByteArray SaveToBytes(int Indent = 2, bool Pretty = true);
     // Parses Data into the root (nodes already present stay). The bytes are
     // read as UTF-8 when valid, otherwise as Windows-1252. Character

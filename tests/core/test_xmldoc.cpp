@@ -333,7 +333,8 @@ TEST(XmlDoc, ControlCharactersAreNeverWrittenRaw)
     EXPECT_EQ(back->FindNode("Settings")->Attributes.Find("a")->Value, text);
 
     // A standard parser accepts the document and reads every character but
-    // the escaped controls as it was (a CR LF as LF, as XML requires).
+    // the escaped controls as it was (a CR LF in element text as LF, as XML
+    // requires).
     QXmlStreamReader xml(bytes);
     QString standardText;
     QString standardAttribute;
@@ -346,7 +347,8 @@ TEST(XmlDoc, ControlCharactersAreNeverWrittenRaw)
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_TRUE(standardText.endsWith(U("a\nb\tc\n\x7F é \uE001"))) << standardText.toStdString();
-    EXPECT_TRUE(standardAttribute.endsWith(U("a b c \x7F é \uE001"))) << standardAttribute.toStdString();
+    EXPECT_TRUE(standardAttribute.endsWith(U("a\r\nb\tc\n\x7F é \uE001"))) << standardAttribute.toStdString();
+    EXPECT_EQ(standardAttribute.size(), text.size());
 }
 
 namespace {
