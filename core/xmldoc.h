@@ -121,10 +121,12 @@ public:
     // "UTF-8" as its declared encoding, so the declaration always tells the
     // truth about the bytes.
     //
-    // What is written reads back the same here and in any standard XML
-    // parser: element and attribute names that are not XML names are not
+    // What is written reads back the same here, and a standard XML parser
+    // (given a document of one top-level element) accepts it and reads the
+    // same: element and attribute names that are not XML names are not
     // written (nor anything below such an element), nor a second attribute
-    // whose name differs from an earlier one only in letter case. Control
+    // whose name differs from an earlier one only in letter case, nor a
+    // declaration attribute whose value would need escaping. Control
     // characters other than TAB, LF and CR, which XML cannot hold at all,
     // are written as a reference to U+E000 + code, which this reader turns
     // back into the control character. TAB, LF and CR in attribute values
