@@ -3,6 +3,7 @@
 #include "core/specialchars.h"
 #include "core/strutils.h"
 #include "core/textcodec.h"
+#include "platform/prompts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QSignalBlocker>
+#include <QStringDecoder>
 #include <QWidget>
 
 #include <algorithm>
@@ -139,16 +141,61 @@ QString CharsetEntryOfRawFile(const QByteArray& Data)
     return QString();
 }
 
-QString DecodeLanguageFile(QByteArray Data)
+// The text of a language file: Unicode with a byte-order mark (UTF-8,
+// UTF-16 or UTF-32 in either byte order), else UTF-8 when valid, else the
+// code page its "Font|Charset" entry names. False when the bytes are no
+// text this reader knows: a character 0 without a byte-order mark (UTF-16
+// saved without one, a binary file), or Unicode with a mark that does not
+// decode.
+bool DecodeLanguageFile(QByteArray Data, QString& Text)
 {
+    struct TMark {
+        const char* Bytes;
+        int Size;   // also the size of one code unit
+        QStringConverter::Encoding Encoding;
+    };
+    // UTF-32 LE first: its mark begins with the mark of UTF-16 LE.
+    static const TMark kMarks[] = {
+        {"\xFF\xFE\x00\x00", 4, QStringConverter::Utf32LE},
+        {"\x00\x00\xFE\xFF", 4, QStringConverter::Utf32BE},
+        {"\xFF\xFE", 2, QStringConverter::Utf16LE},
+        {"\xFE\xFF", 2, QStringConverter::Utf16BE},
+    };
+    for (const TMark& mark : kMarks) {
+        if (!Data.startsWith(QByteArrayView(mark.Bytes, mark.Size)))
+            continue;
+        if (Data.size() % mark.Size != 0)
+            return false;   // cut in the middle of a code unit
+        QStringDecoder decoder(mark.Encoding, QStringConverter::Flag::Stateless);
+        Text = decoder.decode(Data.mid(mark.Size));
+        return !decoder.hasError();
+    }
     if (Data.startsWith("\xEF\xBB\xBF"))
         Data.remove(0, 3);
-    if (IsValidUtf8(Data))
-        return QString::fromUtf8(Data);
+    if (Data.contains('\0'))
+        return false;
+    if (IsValidUtf8(Data)) {
+        Text = QString::fromUtf8(Data);
+        return true;
+    }
     QString charset = CharsetEntryOfRawFile(Data);
     if (charset.isEmpty())
         charset = QStringLiteral("DEFAULT");
-    return DecodeTextWithCodePage(Data, CodePageFromCharsetName(charset));
+    Text = DecodeTextWithCodePage(Data, CodePageFromCharsetName(charset));
+    return true;
+}
+
+// A language file that exists but cannot be used is said, so the user
+// knows why the texts stay German.
+void ReportUnreadableLanguageFile(const QString& FileName)
+{
+    Prompts().MessageBox(nullptr,
+                         GetLangText(QStringLiteral("Init|MsgLangFileErrorText"),
+                                     QString::fromUtf8("Die Sprachdatei \"%s1%\" kann nicht gelesen werden.%w%"
+                                                       "Es werden die eingebauten deutschen Texte verwendet."),
+                                     QStringList{QDir::toNativeSeparators(FileName)}),
+                         GetLangText(QStringLiteral("Init|MsgLangFileErrorTitle"), QStringLiteral("Sprachdatei")),
+                         TMsgIcon::Warning, TMsgButtons::Ok);
 }
 
 // Whether Name (with "/" separators) is a relative path that stays inside
@@ -167,10 +214,20 @@ bool IsPathInsideFolder(const QString& Name)
 int LoadLanguageFile(const QString& FileName)
 {
     LangStrings.clear();
-    QFile file(FileName);
-    if (!QFileInfo(FileName).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(FileName).isFile())
         return -1;
-    const QString text = DecodeLanguageFile(file.readAll());
+    QFile file(FileName);
+    QString text;
+    bool ok = file.open(QIODevice::ReadOnly);
+    if (ok) {
+        const QByteArray data = file.readAll();
+        ok = file.error() == QFileDevice::NoError && DecodeLanguageFile(data, text);
+    }
+    if (!ok) {
+        RebuildLangIndex();
+        ReportUnreadableLanguageFile(FileName);
+        return -1;
+    }
     QStringList lines;
     for (const QString& raw : SplitLines(text)) {
         const QString line = TrimText(raw);

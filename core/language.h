@@ -6,8 +6,9 @@
 //
 // A language file holds one entry per line, "key=text"; lines are trimmed,
 // empty lines and lines starting with "#" are skipped. Files are read as
-// UTF-8 when they are valid UTF-8, otherwise in the Windows code page that
-// their own "Font|Charset" entry names (Windows-1252 when it names none).
+// Unicode when they begin with a byte-order mark, UTF-8 when they are valid
+// UTF-8, otherwise in the Windows code page that their own "Font|Charset"
+// entry names (Windows-1252 when it names none).
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,11 @@ inline constexpr const char* BuiltInLanguageName = "Deutsch (intern)";
 extern QStringList LangStrings;
 
 // Empties LangStrings and loads the file; the number of lines added, or -1
-// when the file does not exist or cannot be read.
+// when the file does not exist or cannot be read. Unicode files with a
+// byte-order mark (UTF-8, UTF-16, UTF-32, either byte order) are read as
+// such. A file that exists but cannot be read or holds no text this reader
+// knows (a character 0 without a byte-order mark, as in UTF-16 saved
+// without one) is reported in a warning message box (Prompts).
 int LoadLanguageFile(const QString& FileName);
 
 // Lookup without parameters (placeholders stay as they are; the escapes

@@ -42,7 +42,8 @@ bool InsertRtf(QTextCursor& Cursor, const QString& Rtf, QString* Error = nullptr
 // background colours used, per run font, size, colour, background, bold,
 // italic, underline, strike-out, super-/subscript, per paragraph its
 // alignment, "\line" for line breaks inside a paragraph, "\tab" for tabs.
-// Every character outside printable ASCII is written as "\uN?", so the
+// Every character outside printable ASCII is written as "\uN" followed by
+// its Windows-1252 byte as "\'xx" where there is one, else "?", so the
 // result is pure printable ASCII plus CR LF: it never holds a character
 // below 0x20 other than CR and LF, in particular never the characters 0, 2,
 // 3 and 4 that frame the stored note pages. The same document always gives

@@ -47,6 +47,15 @@ enum class TVAlign : std::uint8_t { Normal, Super, Sub };
 struct TCharState {
     int Font = -1;        // font number; -1 = the default font (\deff)
     int HalfPoints = 24;  // RTF's default size is 12 points
+    // Double-byte (CJK) text has associated properties of its own: the
+    // font and size given by \af and \afs after \dbch; -1 = as for the
+    // other text.
+    int WideFont = -1;
+    int WideHalfPoints = -1;
+    bool WideRun = false;     // \dbch: the text that follows is double-byte text
+    bool WideTarget = false;  // \af and \afs set the double-byte properties
+    bool Hidden = false;      // \v: hidden text, not shown
+    bool Deleted = false;     // \deleted: text a revision removed
     int Color = 0;        // colour table index; 0 is normally "auto"
     int Back = 0;         // colour table index of the background; 0 = none
     bool Bold = false;
@@ -80,7 +89,9 @@ enum class TWord : std::uint8_t {
     FontCharset, FontCodePage, Red, Green, Blue,
     // character formatting
     Plain, Font, FontSize, Color, Background, Bold, Italic, Underline,
-    UnderlineNone, Strike, Super, Sub, NoSuperSub,
+    UnderlineNone, Strike, Super, Sub, NoSuperSub, Up, Down, Hidden, Deleted,
+    // associated character properties
+    LowChars, HighChars, WideChars, RtlChars, LtrChars, AssocFont, AssocFontSize,
     // paragraphs
     Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, Par,
     // text
@@ -110,6 +121,10 @@ const std::unordered_map<std::string_view, TWordInfo>& WordTable()
             {"ulnone", TWord::UnderlineNone},
             {"strike", TWord::Strike}, {"striked", TWord::Strike},
             {"super", TWord::Super}, {"sub", TWord::Sub}, {"nosupersub", TWord::NoSuperSub},
+            {"up", TWord::Up}, {"dn", TWord::Down}, {"v", TWord::Hidden}, {"deleted", TWord::Deleted},
+            {"loch", TWord::LowChars}, {"hich", TWord::HighChars}, {"dbch", TWord::WideChars},
+            {"rtlch", TWord::RtlChars}, {"ltrch", TWord::LtrChars},
+            {"af", TWord::AssocFont}, {"afs", TWord::AssocFontSize},
             {"pard", TWord::Pard}, {"ql", TWord::AlignLeft}, {"qc", TWord::AlignCenter},
             {"qr", TWord::AlignRight}, {"qj", TWord::AlignJustify}, {"qd", TWord::AlignJustify},
             {"par", TWord::Par}, {"sect", TWord::Par}, {"page", TWord::Par}, {"row", TWord::Par},
@@ -379,7 +394,8 @@ private:
             // A backslash before a line end stands for \par.
             if (m_state.Dest == TDest::Text) {
                 FlushText();
-                Paragraph();
+                if (!IsInvisible())
+                    Paragraph();
             }
             break;
         default:
@@ -487,6 +503,12 @@ private:
             return;
         if (ConsumeSkip())
             return;
+        // An 8-bit character written as it stands (RTF wants it as \'xx)
+        // is a byte in the code page of the font or the document.
+        if (C >= 0x80 && C <= 0xFF) {
+            AddByte(static_cast<unsigned char>(C));
+            return;
+        }
         if (C == ';' && !m_leadPending) {
             if (m_state.Dest == TDest::FontTable) {
                 FinishFontEntry();
@@ -612,6 +634,47 @@ private:
             m_state.Char.VAlign = on ? TVAlign::Sub : TVAlign::Normal;
             break;
         case TWord::NoSuperSub: FlushText(); m_state.Char.VAlign = TVAlign::Normal; break;
+        case TWord::Up:
+        case TWord::Down: {
+            // A raised or lowered position (in half points, 6 when not
+            // given) shows as superscript or subscript; 0 ends it.
+            FlushText();
+            const bool moved = !HasParam || Value != 0;
+            const TVAlign shifted = (Kind == TWord::Up) == (Value >= 0) ? TVAlign::Super : TVAlign::Sub;
+            m_state.Char.VAlign = moved ? shifted : TVAlign::Normal;
+            break;
+        }
+        case TWord::Hidden: FlushText(); m_state.Char.Hidden = on; break;
+        case TWord::Deleted: FlushText(); m_state.Char.Deleted = on; break;
+        case TWord::LowChars:
+        case TWord::HighChars:
+            FlushText();
+            m_state.Char.WideRun = false;
+            m_state.Char.WideTarget = false;
+            break;
+        case TWord::WideChars:
+            FlushText();
+            m_state.Char.WideRun = true;
+            m_state.Char.WideTarget = true;
+            break;
+        case TWord::RtlChars:
+        case TWord::LtrChars:
+            // The associated properties that follow are those of right-to-
+            // left or left-to-right text, which this reader does not keep.
+            m_state.Char.WideTarget = false;
+            break;
+        case TWord::AssocFont:
+            if (m_state.Char.WideTarget) {
+                FlushText();
+                m_state.Char.WideFont = HasParam ? Value : 0;
+            }
+            break;
+        case TWord::AssocFontSize:
+            if (m_state.Char.WideTarget) {
+                FlushText();
+                m_state.Char.WideHalfPoints = (HasParam && Value > 0) ? std::min(Value, kMaxHalfPoints) : -1;
+            }
+            break;
         case TWord::Pard: FlushText(); m_state.Align = TAlign::Left; break;
         case TWord::AlignLeft: FlushText(); m_state.Align = TAlign::Left; break;
         case TWord::AlignCenter: FlushText(); m_state.Align = TAlign::Center; break;
@@ -619,7 +682,8 @@ private:
         case TWord::AlignJustify: FlushText(); m_state.Align = TAlign::Justify; break;
         case TWord::Par:
             FlushText();
-            Paragraph();
+            if (!IsInvisible())
+                Paragraph();
             break;
         case TWord::Line: EmitChar(QChar(QChar::LineSeparator)); break;
         case TWord::Tab:
@@ -805,6 +869,8 @@ private:
         const char16_t u = C.unicode();
         if (u == 0)
             return;  // stored texts end at a character 0
+        if (IsInvisible())
+            return;
         if (u == '\n' || u == '\r' || u == QChar::ParagraphSeparator) {
             FlushTextOnly();
             Paragraph();
@@ -816,10 +882,40 @@ private:
         // markers of the document model are no text.
         if (u == QChar::ObjectReplacementCharacter)
             return;
+        // Double-byte text and the rest go into runs of their own, as they
+        // may differ in font and size. The second half of a surrogate pair
+        // stays with the first; in a \dbch run, blanks and punctuation
+        // after double-byte characters stay with them. Letters and digits
+        // are never double-byte text by the switch alone, as word
+        // processors end their character properties with \dbch before
+        // Latin text too.
+        bool wide;
+        if (C.isLowSurrogate())
+            wide = m_textWide;
+        else if (IsWideChar(u))
+            wide = true;
+        else
+            wide = m_state.Char.WideRun && m_textWide && !m_text.isEmpty() && !C.isLetterOrNumber();
+        if (wide != m_textWide && !m_text.isEmpty())
+            FlushTextOnly();
+        m_textWide = wide;
         if (u == 0xFDD0 || u == 0xFDD1)
             m_text += QChar(QChar::ReplacementCharacter);
         else
             m_text += C;
+    }
+
+    // Hidden text and text a revision deleted are not shown.
+    bool IsInvisible() const { return m_state.Char.Hidden || m_state.Char.Deleted; }
+
+    // Characters of the scripts written in double-byte code pages: CJK
+    // ideographs and punctuation, kana, Hangul, full-width forms; the
+    // supplementary ideographs (U+20000 on) by their high surrogate.
+    static bool IsWideChar(char16_t U)
+    {
+        return (U >= 0x1100 && U <= 0x11FF) || (U >= 0x2E80 && U <= 0xA4CF) || (U >= 0xAC00 && U <= 0xD7AF)
+               || (U >= 0xF900 && U <= 0xFAFF) || (U >= 0xFE30 && U <= 0xFE4F) || (U >= 0xFF00 && U <= 0xFFEF)
+               || (U >= 0xD840 && U <= 0xD8BF);
     }
 
     void FlushText()
@@ -832,7 +928,7 @@ private:
     {
         if (m_text.isEmpty())
             return;
-        m_cursor.insertText(m_text, CharFormat());
+        m_cursor.insertText(m_text, CharFormat(m_textWide));
         m_text.clear();
     }
 
@@ -888,14 +984,22 @@ private:
         return Format;
     }
 
-    QTextCharFormat CharFormat() const
+    // The format of text in the current state; Wide for double-byte text,
+    // which takes the associated font and size where they are given.
+    QTextCharFormat CharFormat(bool Wide = false) const
     {
         const TCharState& s = m_state.Char;
         QTextCharFormat f;
-        const auto font = m_fonts.find(s.Font >= 0 ? s.Font : m_defaultFont);
+        int fontNumber = s.Font >= 0 ? s.Font : m_defaultFont;
+        int halfPoints = s.HalfPoints;
+        if (Wide && s.WideFont >= 0 && m_fonts.count(s.WideFont))
+            fontNumber = s.WideFont;
+        if (Wide && s.WideHalfPoints > 0)
+            halfPoints = s.WideHalfPoints;
+        const auto font = m_fonts.find(fontNumber);
         if (font != m_fonts.end() && !font->second.Name.isEmpty())
             f.setFontFamilies({font->second.Name});
-        f.setFontPointSize(s.HalfPoints / 2.0);
+        f.setFontPointSize(halfPoints / 2.0);
         if (s.Bold)
             f.setFontWeight(QFont::Bold);
         if (s.Italic)
@@ -949,6 +1053,7 @@ private:
     std::map<int, QStringDecoder> m_decoders;
 
     QString m_text;  // text of the current run, not yet inserted
+    bool m_textWide = false;  // the run is double-byte text
     bool m_pendingParagraph = false;
     bool m_finished = false;  // the last paragraph has been ended
     bool m_insert;  // inserting into a document that has text of its own

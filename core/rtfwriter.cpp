@@ -1,13 +1,15 @@
 // RTF writer: the document's paragraphs and runs as plain RTF.
 //
 // The output is printable ASCII plus CR LF only: every other character is
-// written as "\uN?" (with "?" as the fallback for readers without Unicode),
-// so no control character can ever reach the stored text. Character
+// written as "\uN" with a fallback for readers without Unicode (its
+// Windows-1252 byte as "\'xx", else "?"), so no control character can ever
+// reach the stored text. Character
 // formatting is written as "\plain" followed by every attribute of the run,
 // and only when it differs from the run before, so the output is compact and
 // does not depend on anything but the document.
 
 #include "core/rtf.h"
+#include "core/textcodec.h"
 
 #include <QFont>
 #include <QHash>
@@ -47,6 +49,19 @@ int HalfPointsOf(const QTextCharFormat& Format, const QTextDocument& Doc)
     if (!(points > 0))
         points = 12;
     return std::clamp(static_cast<int>(std::lround(points * 2)), 1, kMaxHalfPoints);
+}
+
+// "\uN" (signed 16 bits) and its one-character fallback: the character's
+// Windows-1252 byte as "\'xx" where the code page has one (as word
+// processors write it; the document's code page is 1252), else "?".
+QString UnicodeWord(char16_t U)
+{
+    const int n = U > 0x7FFF ? int(U) - 0x10000 : int(U);
+    const int byte = U >= 0x80 ? Windows1252Byte(U) : -1;
+    // C1 controls (U+0080..U+009F) have no printable byte of their own.
+    if (byte >= 0xA0 || (byte >= 0x80 && U > 0xFF))
+        return QStringLiteral("\\u%1\\'%2").arg(n).arg(byte, 2, 16, QLatin1Char('0'));
+    return QStringLiteral("\\u%1?").arg(n);
 }
 
 bool HasColor(const QBrush& Brush)
@@ -227,9 +242,8 @@ private:
                 continue;
             }
             // Everything else, control characters included, as a signed
-            // 16-bit \uN with "?" for readers that cannot show it.
-            const int n = u > 0x7FFF ? int(u) - 0x10000 : int(u);
-            m_body += QStringLiteral("\\u%1?").arg(n);
+            // 16-bit \uN with a fallback for readers without Unicode.
+            m_body += UnicodeWord(u);
             m_pendingSpace = false;
         }
     }
@@ -246,8 +260,7 @@ private:
                 out += c;
             } else {
                 // ";" ends a font name, so it is written as a character code.
-                const int n = u > 0x7FFF ? int(u) - 0x10000 : int(u);
-                out += QStringLiteral("\\u%1?").arg(n);
+                out += UnicodeWord(u);
             }
         }
         return out;

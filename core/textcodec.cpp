@@ -67,6 +67,18 @@ QString DecodeWindows1252(const char* Data, qsizetype Size)
     return out;
 }
 
+int Windows1252Byte(char16_t Character)
+{
+    if (Character < 0x80 || (Character >= 0xA0 && Character <= 0xFF))
+        return Character;
+    for (int k = 0; k < 32; ++k) {
+        const char16_t mapped = kCp1252High[k] != 0 ? kCp1252High[k] : char16_t(0x80 + k);
+        if (mapped == Character)
+            return 0x80 + k;
+    }
+    return -1;
+}
+
 QString DecodeWindows1252(const QByteArray& Data)
 {
     return DecodeWindows1252(Data.constData(), Data.size());

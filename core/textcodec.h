@@ -15,6 +15,9 @@ bool IsValidUtf8(const char* Data, qsizetype Size);
 // five undefined bytes map to the C1 control of the same code.
 QString DecodeWindows1252(const char* Data, qsizetype Size);
 QString DecodeWindows1252(const QByteArray& Data);
+// The Windows-1252 byte of a character (0..255), or -1 when the code page
+// has none for it. The five undefined bytes map back from their C1 control.
+int Windows1252Byte(char16_t Character);
 
 // UTF-8 when valid, else Windows-1252.
 QString DecodeText(const char* Data, qsizetype Size);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -41,6 +42,19 @@ bool SameName(QStringView a, QStringView b)
     return true;
 }
 
+// The form of a name in which SameName is plain equality.
+QString FoldName(const QString& Name)
+{
+    const auto upper = [](QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; };
+    if (std::none_of(Name.begin(), Name.end(), upper))
+        return Name;   // shared, no copy
+    QString folded = Name;
+    for (QChar& c : folded)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(char16_t(c.unicode() | 0x20));
+    return folded;
+}
+
 // Removes control characters and blanks (everything up to U+0020) at both
 // ends; unlike QString::trimmed a no-break space stays.
 QString Trim(QStringView s)
@@ -70,20 +84,100 @@ bool IsBlank(const QString& s)
 
 // ---------------------------------------------------------------- escaping
 
-QString Escape(const QString& s)
+// Control characters XML cannot hold (everything below U+0020 but TAB, LF
+// and CR) are written as a reference to this private-use character plus
+// their code; the reader turns such a reference back into the control
+// character. A private-use character typed as such is written as itself,
+// never as a reference, so the two never mix.
+constexpr char16_t kControlEscapeBase = 0xE000;
+
+void AppendCharRef(QString& Out, uint Code)
+{
+    Out += QLatin1StringView("&#x");
+    Out += QString::number(Code, 16).toUpper();
+    Out += u';';
+}
+
+// The basic escaping ("&", "<", ">", the double quote); the control
+// characters XML cannot hold become references to their private-use
+// stand-ins. In element text TAB, LF and CR are written as they are; in an
+// attribute value, where a standard parser would turn them into blanks,
+// they are written as character references.
+QString Escape(const QString& s, bool Attribute = false)
 {
     QString r;
     r.reserve(s.size() + 8);
     for (QChar c : s) {
-        switch (c.unicode()) {
-        case '&': r += QLatin1StringView("&amp;"); break;
-        case '<': r += QLatin1StringView("&lt;"); break;
-        case '>': r += QLatin1StringView("&gt;"); break;
-        case '"': r += QLatin1StringView("&quot;"); break;
-        default: r += c;
+        const char16_t u = c.unicode();
+        switch (u) {
+        case '&': r += QLatin1StringView("&amp;"); continue;
+        case '<': r += QLatin1StringView("&lt;"); continue;
+        case '>': r += QLatin1StringView("&gt;"); continue;
+        case '"': r += QLatin1StringView("&quot;"); continue;
+        default: break;
         }
+        const bool lineOrTab = u == '\t' || u == '\n' || u == '\r';
+        if (u >= 0x20 || (lineOrTab && !Attribute))
+            r += c;
+        else if (lineOrTab)
+            AppendCharRef(r, u);
+        else
+            AppendCharRef(r, kControlEscapeBase + u);
     }
     return r;
+}
+
+// Whether a CDATA section can hold Value: it cannot hold control
+// characters, not even as references.
+bool FitsCData(const QString& Value)
+{
+    for (QChar c : Value) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
+            return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ names
+
+bool IsNameStartCode(char32_t c)
+{
+    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+           || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
+           || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
+           || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF)
+           || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameCode(char32_t c)
+{
+    return IsNameStartCode(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7
+           || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// An XML name: what every reader, this one included, reads back as the
+// same name.
+bool IsXmlName(QStringView Name)
+{
+    if (Name.isEmpty())
+        return false;
+    bool first = true;
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        char32_t c = Name[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= Name.size() || !Name[i + 1].isLowSurrogate())
+                return false;
+            c = QChar::surrogateToUcs4(Name[i], Name[i + 1]);
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+        if (!(first ? IsNameStartCode(c) : IsNameCode(c)))
+            return false;
+        first = false;
+    }
+    return true;
 }
 
 // HTML 4 Latin-1 entity names for the codes 160..255 (160 is handled apart).
@@ -110,6 +204,7 @@ const TEntityTable& BasicEntities()
         {QStringLiteral("lt"), QChar(u'<')},
         {QStringLiteral("gt"), QChar(u'>')},
         {QStringLiteral("quot"), QChar(u'"')},
+        {QStringLiteral("apos"), QChar(u'\'')},
         {QStringLiteral("amp"), QChar(u'&')},
     };
     return table;
@@ -134,15 +229,63 @@ const TEntityTable& Latin1Entities()
     return table;
 }
 
+// The value of a decimal digit, or with Hex of a hexadecimal digit (either
+// case); -1 for any other character.
+int DigitValue(char16_t C, bool Hex)
+{
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (Hex && C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    if (Hex && C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    return -1;
+}
+
+// The character of a numeric reference ("#228", "#xE4"), appended to Out;
+// false when Name is no such reference or names no character XML allows
+// (the reference then stays as it is written).
+bool AppendNumericReference(QStringView Name, QString& Out)
+{
+    if (Name.size() < 2 || Name[0] != u'#')
+        return false;
+    const bool hex = Name[1] == u'x' || Name[1] == u'X';
+    const qsizetype first = hex ? 2 : 1;
+    if (first >= Name.size())
+        return false;
+    char32_t code = 0;
+    for (qsizetype k = first; k < Name.size(); ++k) {
+        const int d = DigitValue(Name[k].unicode(), hex);
+        if (d < 0)
+            return false;
+        code = code * (hex ? 16 : 10) + char32_t(d);
+        if (code > 0x10FFFF)
+            return false;
+    }
+    if (code == 0 || (code >= 0xD800 && code <= 0xDFFF))
+        return false;
+    if (code >= kControlEscapeBase && code < kControlEscapeBase + 0x20)
+        code -= kControlEscapeBase;   // a control character the writer escaped
+    if (code > 0xFFFF) {
+        Out += QChar(QChar::highSurrogate(code));
+        Out += QChar(QChar::lowSurrogate(code));
+    } else {
+        Out += QChar(char16_t(code));
+    }
+    return true;
+}
+
 // Replaces every known reference once, in one pass from left to right; a
 // character produced by a replacement is never read again, so "&amp;lt;"
-// gives "&lt;".
+// gives "&lt;". Named references come from the table, numeric ones are
+// decoded by their number unless the table has an entry of its own.
 QString UnescapeEntities(const QString& s, const TEntityTable& table)
 {
     qsizetype i = s.indexOf(u'&');
     if (i < 0)
         return s;
-    constexpr qsizetype kMaxNameLength = 8;
+    // Long enough for every entity name and for numbers with leading zeros.
+    constexpr qsizetype kMaxNameLength = 32;
     QString r;
     r.reserve(s.size());
     r += QStringView(s).left(i);
@@ -153,9 +296,14 @@ QString UnescapeEntities(const QString& s, const TEntityTable& table)
             while (semi < s.size() && semi - i - 1 <= kMaxNameLength && s[semi] != u';' && s[semi] != u'&')
                 ++semi;
             if (semi < s.size() && s[semi] == u';') {
-                const auto it = table.constFind(s.mid(i + 1, semi - i - 1));
+                const QStringView name = QStringView(s).mid(i + 1, semi - i - 1);
+                const auto it = table.constFind(name.toString());
                 if (it != table.constEnd()) {
                     r += *it;
+                    i = semi + 1;
+                    continue;
+                }
+                if (AppendNumericReference(name, r)) {
                     i = semi + 1;
                     continue;
                 }
@@ -169,38 +317,19 @@ QString UnescapeEntities(const QString& s, const TEntityTable& table)
 
 // ------------------------------------------------------- character decoding
 
-// The character each byte 0x80..0x9F has in Windows-1252.
-const QString& Cp1252High()
-{
-    static const QString high = [] {
-        QByteArray b;
-        for (int c = 0x80; c <= 0x9F; ++c)
-            b.append(char(c));
-        return DecodeWindows1252(b);
-    }();
-    return high;
-}
-
 // Back to the bytes of a text that was decoded as Windows-1252. A character
 // that decoding cannot have produced is given as its UTF-8 bytes, so the
 // following UTF-8 decoding returns it unchanged.
 QByteArray ToCp1252Bytes(const QString& s)
 {
-    const QString& high = Cp1252High();
     QByteArray b;
     b.reserve(s.size());
     for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            b.append(char(u));
-            continue;
-        }
-        const qsizetype k = high.indexOf(c);
-        if (k >= 0) {
-            b.append(char(0x80 + k));
-            continue;
-        }
-        b.append(QString(c).toUtf8());
+        const int byte = Windows1252Byte(c.unicode());
+        if (byte >= 0)
+            b.append(char(byte));
+        else
+            b.append(QString(c).toUtf8());
     }
     return b;
 }
@@ -265,9 +394,11 @@ private:
     bool IsLatin1() const { return m_encoding.compare(QLatin1StringView("ISO-8859-1"), Qt::CaseInsensitive) == 0; }
     // The charset step of the document's encoding.
     QString Decode(const QString& s) const { return m_singleByte && IsUtf8() ? DecodeMixedUtf8(s) : s; }
+    // The charset step comes first, so a character given by a reference is
+    // taken as it stands and never decoded a second time.
     QString Unescape(const QString& s) const
     {
-        return Decode(UnescapeEntities(s, IsLatin1() ? Latin1Entities() : BasicEntities()));
+        return UnescapeEntities(Decode(s), IsLatin1() ? Latin1Entities() : BasicEntities());
     }
 
     const QString& m_s;
@@ -339,6 +470,11 @@ void TXmlParser::ParseAttributes(const QString& Text, TXmlNode* Node)
     if (t.endsWith(u'?'))
         t.chop(1);
     const qsizetype n = t.size();
+    // At most one attribute per "=": room for them at once, up to a bound,
+    // so "=" signs inside a value cannot make the index take much memory
+    // (what it takes then stays within a small multiple of the tag's size).
+    constexpr qsizetype kMaxReserve = qsizetype(1) << 20;
+    Node->Attributes.Reserve(Node->Attributes.Count() + int(std::min(t.count(u'='), kMaxReserve)));
     qsizetype i = 0;
     while (i < n) {
         const qsizetype eq = t.indexOf(u'=', i);
@@ -364,11 +500,7 @@ void TXmlParser::ParseAttributes(const QString& Text, TXmlNode* Node)
         }
         if (name.isEmpty())
             continue;
-        value = Unescape(value);
-        if (TXmlAttrib* a = Node->Attributes.Find(name))
-            a->Value = value;
-        else
-            Node->Attributes.Add(name, value);
+        Node->Attributes.Set(name, Unescape(value));
     }
 }
 
@@ -483,16 +615,10 @@ bool TryParseInteger(const QString& Text, int Bits, qint64& Value)
     const unsigned base = hex ? 16 : 10;
     quint64 v = 0;
     for (; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        unsigned d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
+        const int digit = DigitValue(t[i].unicode(), hex);
+        if (digit < 0)
             return false;
+        const auto d = unsigned(digit);
         if (v > (limit - d) / base)
             return false;
         v = v * base + d;
@@ -517,16 +643,71 @@ bool SplitPath(const QString& Path, QStringList& Names)
     return true;
 }
 
+// Writes the attributes whose names read back as they are: XML names, and
+// of names that differ only in letter case the first (the one Find gives).
 void WriteAttributes(QString& Out, const TXmlAttribList& Attributes)
 {
     for (int i = 0; i < Attributes.Count(); ++i) {
         const TXmlAttrib* a = Attributes.Item(i);
+        if (!IsXmlName(a->Name) || (Attributes.HasRepeatedNames() && Attributes.Find(a->Name) != a))
+            continue;
         Out += u' ';
         Out += a->Name;
         Out += QLatin1StringView("=\"");
-        Out += Escape(a->Value);
+        Out += Escape(a->Value, true);
         Out += u'"';
     }
+}
+
+// A declaration attribute is written as it stands, so only a value that
+// needs no escaping can be written at all.
+bool IsPlainDeclarationValue(const QString& Value)
+{
+    for (QChar c : Value) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == '"' || u == '<' || u == '>' || u == '&' || u == '?')
+            return false;
+    }
+    return true;
+}
+
+// An element the writer can write so that it reads back as it is: its name
+// is an XML name, or "?" and a processing-instruction target (not "xml",
+// which this reader takes for a declaration) for an instruction, which has
+// neither value nor children.
+bool IsWritableElement(const TXmlNode& Node)
+{
+    if (!Node.Name.startsWith(u'?'))
+        return IsXmlName(Node.Name);
+    const QStringView target = QStringView(Node.Name).mid(1);
+    return IsXmlName(target) && !SameName(target, u"xml") && Node.Children.Count() == 0 && Node.Value.isEmpty();
+}
+
+// Whether the encoding named in a declaration is UTF-8 (or none at all).
+bool IsUtf8Encoding(const QString& Encoding)
+{
+    return Encoding.isEmpty() || Encoding.compare(QLatin1StringView("UTF-8"), Qt::CaseInsensitive) == 0
+           || Encoding.compare(QLatin1StringView("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether ASCII bytes read as the same characters in that encoding: true
+// for the single- and multi-byte encodings that extend ASCII, false for
+// UTF-16, UTF-32 and their relatives.
+bool ExtendsAscii(const QString& Encoding)
+{
+    static const char* const kWide[] = {"UTF-16", "UTF-32", "UCS-2", "UCS-4", "UTF16", "UTF32", "UCS2", "UCS4"};
+    for (const char* wide : kWide)
+        if (Encoding.startsWith(QLatin1StringView(wide), Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+bool IsAscii(const QString& Text)
+{
+    for (QChar c : Text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
 
 // CDATA content as it stands; a "]]>" inside is split over two sections so
@@ -549,16 +730,40 @@ EXmlError::EXmlError(const QString& Message)
 
 TXmlAttrib* TXmlAttribList::Find(const QString& Name) const
 {
-    for (const auto& a : m_items)
-        if (SameName(a->Name, Name))
-            return a.get();
-    return nullptr;
+    return m_index.value(FoldName(Name), nullptr);
 }
 
 TXmlAttrib* TXmlAttribList::Add(const QString& Name, const QString& Value)
 {
-    m_items.push_back(std::make_unique<TXmlAttrib>(Name, Value));
-    return m_items.back().get();
+    TXmlAttrib* added = &m_items.emplace_back(Name, Value);
+    const QString key = FoldName(Name);
+    if (m_index.contains(key))
+        m_repeatedNames = true;        // the first of a name stays the one found
+    else
+        m_index.insert(key, added);
+    return added;
+}
+
+void TXmlAttribList::Reserve(int Count)
+{
+    m_index.reserve(Count);
+}
+
+TXmlAttrib* TXmlAttribList::Set(const QString& Name, const QString& Value)
+{
+    TXmlAttrib*& slot = m_index[FoldName(Name)];   // one lookup, whatever the outcome
+    if (slot)
+        slot->Value = Value;
+    else
+        slot = &m_items.emplace_back(Name, Value);
+    return slot;
+}
+
+void TXmlAttribList::Clear()
+{
+    m_items.clear();
+    m_index.clear();
+    m_repeatedNames = false;
 }
 
 TXmlNode* TXmlNodeList::Find(const QString& Name) const
@@ -666,16 +871,8 @@ QByteArray TXmlDoc::SaveToBytes(int Indent, bool Pretty)
     const int indent = Indent > 0 ? Indent : 0;
     QString out;
 
-    // The declaration: attribute values as they stand.
-    out += u'<';
-    out += root->Name;
-    for (int i = 0; i < root->Attributes.Count(); ++i) {
-        const TXmlAttrib* a = root->Attributes.Item(i);
-        out += u' ' + a->Name + QLatin1StringView("=\"") + a->Value + u'"';
-    }
-    out += QLatin1StringView("?>") + eol;
-
-    // The elements, depth first without recursion.
+    // The elements, depth first without recursion. An element that could
+    // not be read back as it is is left out with everything below it.
     struct TFrame {
         const TXmlNode* Node;
         int Next;
@@ -695,6 +892,8 @@ QByteArray TXmlDoc::SaveToBytes(int Indent, bool Pretty)
             continue;
         }
         const TXmlNode* child = node->Children.Item(top.Next++);
+        if (!IsWritableElement(*child))
+            continue;
         out += QString(qsizetype(level) * indent, u' ');
         out += u'<';
         out += child->Name;
@@ -704,7 +903,7 @@ QByteArray TXmlDoc::SaveToBytes(int Indent, bool Pretty)
             stack.push_back({child, 0, level + 1});   // invalidates top
             continue;
         }
-        if (child->IsCData)
+        if (child->IsCData && FitsCData(child->Value))
             out += u'>' + CDataSection(child->Value) + QLatin1StringView("</") + child->Name + u'>';
         else if (!child->Value.isEmpty())
             out += u'>' + Escape(child->Value) + QLatin1StringView("</") + child->Name + u'>';
@@ -714,7 +913,27 @@ QByteArray TXmlDoc::SaveToBytes(int Indent, bool Pretty)
             out += QLatin1StringView(" />");
         out += eol;
     }
-    return out.toUtf8();
+
+    // The bytes are UTF-8. A declared encoding of another name stays only
+    // while it describes the bytes truly: when everything is ASCII and the
+    // encoding extends ASCII. Otherwise the declaration names UTF-8.
+    if (TXmlAttrib* encoding = root->Attributes.Find(QStringLiteral("encoding"))) {
+        if (!IsUtf8Encoding(encoding->Value) && (!ExtendsAscii(encoding->Value) || !IsAscii(out)))
+            encoding->Value = QStringLiteral("UTF-8");
+    }
+
+    // The declaration: attribute values as they stand.
+    QString declaration;
+    declaration += u'<';
+    declaration += root->Name;
+    for (int i = 0; i < root->Attributes.Count(); ++i) {
+        const TXmlAttrib* a = root->Attributes.Item(i);
+        if (!IsXmlName(a->Name) || root->Attributes.Find(a->Name) != a || !IsPlainDeclarationValue(a->Value))
+            continue;
+        declaration += u' ' + a->Name + QLatin1StringView("=\"") + a->Value + u'"';
+    }
+    declaration += QLatin1StringView("?>") + eol;
+    return (declaration + out).toUtf8();
 }
 
 bool TXmlDoc::SaveToFile(const QString& FileName, int Indent, bool Pretty)

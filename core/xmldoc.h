@@ -12,8 +12,10 @@
 #include "platform/color.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -35,15 +37,33 @@ public:
     QString Value;
 };
 
+// Attributes in document order. Find takes constant time whatever the
+// number of attributes (an index by name is kept beside the list), so a
+// document with a huge attribute list still reads in linear time. The index
+// knows each attribute by the name it was added with: change an attribute's
+// value in place, never its name.
 class TXmlAttribList {
 public:
     int Count() const { return int(m_items.size()); }
-    TXmlAttrib* Item(int Index) const { return m_items.at(size_t(Index)).get(); }
+    TXmlAttrib* Item(int Index) const { return const_cast<TXmlAttrib*>(&m_items.at(size_t(Index))); }
     TXmlAttrib* Find(const QString& Name) const;     // first match, case ignored
     TXmlAttrib* Add(const QString& Name, const QString& Value);
-    void Clear() { m_items.clear(); }
+    // Makes room in the name index for Count attributes in all.
+    void Reserve(int Count);
+    // Gives the first attribute of that name the value, or adds one.
+    TXmlAttrib* Set(const QString& Name, const QString& Value);
+    void Clear();
+    // Whether two attributes have names that differ at most in letter case
+    // (only the first of them is found by name).
+    bool HasRepeatedNames() const { return m_repeatedNames; }
 private:
-    std::vector<std::unique_ptr<TXmlAttrib>> m_items;
+    // A deque keeps every attribute at its address while more are added,
+    // and allocates them in blocks rather than one by one.
+    std::deque<TXmlAttrib> m_items;
+    // Name with ASCII letters folded to lower case -> first attribute of
+    // that name.
+    QHash<QString, TXmlAttrib*> m_index;
+    bool m_repeatedNames = false;
 };
 
 class TXmlNode;
@@ -94,11 +114,31 @@ public:
     // Writes the document in one step (never a half-written file); false on
     // any failure, the previous file then stays as it was.
     bool SaveToFile(const QString& FileName, int Indent = 2, bool Pretty = true);
-    // The bytes SaveToFile writes: UTF-8, CR LF line ends when Pretty. Adds
-    // the declaration's "version" attribute ("1.0") when it is missing.
+    // The bytes SaveToFile writes, CR LF line ends when Pretty. Adds the
+    // declaration's "version" attribute ("1.0") when it is missing. The
+    // bytes are UTF-8; a document whose declaration names another encoding
+    // keeps it while everything written is ASCII, and otherwise gets
+    // "UTF-8" as its declared encoding, so the declaration always tells the
+    // truth about the bytes.
+    //
+    // What is written reads back the same here, and a standard XML parser
+    // (given a document of one top-level element) accepts it and reads the
+    // same: element and attribute names that are not XML names are not
+    // written (nor anything below such an element), nor a second attribute
+    // whose name differs from an earlier one only in letter case, nor a
+    // declaration attribute whose value would need escaping. Control
+    // characters other than TAB, LF and CR, which XML cannot hold at all,
+    // are written as a reference to U+E000 + code, which this reader turns
+    // back into the control character. TAB, LF and CR in attribute values
+    // are character references, as a standard parser would read them as
+    // blanks. (In element text a standard parser reads CR LF as LF, as XML
+    // requires.)
     QByteArray SaveToBytes(int Indent = 2, bool Pretty = true);
     // Parses Data into the root (nodes already present stay). The bytes are
-    // read as UTF-8 when valid, otherwise as Windows-1252.
+    // read as UTF-8 when valid, otherwise as Windows-1252. Character
+    // references ("&#220;", "&#xDC;") and the predefined entities ("&lt;",
+    // "&gt;", "&quot;", "&apos;", "&amp;") are decoded in every document; a
+    // document declared "ISO-8859-1" also knows the HTML Latin-1 names.
     void LoadFromBytes(const QByteArray& Data);
 
     // Paths: element names separated by "\", a trailing "\" allowed. A path

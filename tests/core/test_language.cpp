@@ -1,5 +1,6 @@
 #include "core/language.h"
 #include "core/specialchars.h"
+#include "common/scriptedprompts.h"
 #include "common/testutil.h"
 
 #include <QApplication>
@@ -188,6 +189,58 @@ TEST_F(LanguageTest, SingleByteFilesAreReadInTheirCodePage)
     LoadLang(Dir, "\xEF\xBB\xBF" "Font|Charset=GREEK\nTest|Utf=\xC3\xA4\xCE\xB1\n");
     EXPECT_EQ(GetLangText("Font|Charset", "d"), "GREEK");
     EXPECT_EQ(GetLangText("Test|Utf", "d"), QString::fromUtf8("äα"));
+}
+
+TEST_F(LanguageTest, UnicodeFilesWithAByteOrderMarkAreRead)
+{
+    // The same three entries saved as UTF-16 (both byte orders, as editors
+    // save "Unicode") and as UTF-8 with a mark; the charset entry does not
+    // apply to Unicode files.
+    for (const char* name : {"utf16le-bom.lng", "utf16be-bom.lng", "utf8-bom.lng"}) {
+        ASSERT_EQ(LoadLanguageFile(kDataDir + name), 3) << name;
+        EXPECT_EQ(GetLangText("Font|Charset", "d"), "RUSSIAN") << name;
+        EXPECT_EQ(GetLangText("General|btnOk", "Ok"), QString::fromUtf8("Übernehmen")) << name;
+        EXPECT_EQ(GetLangText("Test|Mixed", "d"), QString::fromUtf8("Ярлык – 中文 😀")) << name;
+    }
+    // UTF-32 with its mark, built here.
+    QByteArray utf32("\xFF\xFE\x00\x00", 4);
+    for (char32_t c : U"Test|A=\u00E4\U0001F600\n")
+        if (c)
+            utf32.append(reinterpret_cast<const char*>(&c), 4);
+    ASSERT_EQ(LoadLang(Dir, utf32), 1);
+    EXPECT_EQ(GetLangText("Test|A", "d"), QString::fromUtf8("ä😀"));
+}
+
+TEST_F(LanguageTest, UnreadableFileIsReportedAndTheBuiltInTextsStay)
+{
+    struct Case {
+        const char* What;
+        QByteArray Data;
+    };
+    const QByteArray noMark = hvmtest::ReadAll(kDataDir + "utf16le-nobom.lng");
+    ASSERT_FALSE(noMark.isEmpty());
+    const Case cases[] = {
+        {"UTF-16 without byte-order mark", noMark},
+        {"UTF-16 cut in the middle of a character", QByteArray("\xFF\xFEx\x00=\x00y", 7)},
+        {"binary data", QByteArray("General|btnOk=\0\x01\x02", 17)},
+    };
+    for (const Case& c : cases) {
+        TScriptedPrompts prompts;
+        TPromptsInstaller use(prompts);
+        prompts.AnswerMessage(TMsgResult::Ok);
+        EXPECT_EQ(LoadLang(Dir, c.Data), -1) << c.What;
+        EXPECT_TRUE(LangStrings.isEmpty()) << c.What;
+        EXPECT_EQ(GetLangText("General|btnOk", "Ok"), "Ok") << c.What;
+        ASSERT_EQ(prompts.Calls().size(), 1) << c.What;
+        EXPECT_EQ(prompts.Last().Icon, TMsgIcon::Warning);
+        EXPECT_TRUE(prompts.Last().Text.contains(Dir.File("Test.lng"))) << prompts.Last().Text.toStdString();
+        EXPECT_TRUE(prompts.Last().Text.contains("nicht gelesen")) << prompts.Last().Text.toStdString();
+    }
+    // A missing file is no error: it is how the built-in language is chosen.
+    TScriptedPrompts prompts;
+    TPromptsInstaller use(prompts);
+    EXPECT_EQ(LoadLanguageFile(Dir.File("Deutsch (intern).lng")), -1);
+    EXPECT_TRUE(prompts.Calls().isEmpty());
 }
 
 TEST_F(LanguageTest, FillLanguageListPutsBuiltInFirstAndSelects)

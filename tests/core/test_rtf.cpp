@@ -1,5 +1,6 @@
 #include "core/rtf.h"
 
+#include "core/textcodec.h"
 #include "common/testutil.h"
 
 #include <QElapsedTimer>
@@ -189,6 +190,32 @@ TEST(Rtf, ReaderTextAndFormats)
         {"tab character in text", "{\\rtf1 a\tb}", "a\tb", ""},
         {"raw characters outside ASCII", "{\\rtf1 Gr" + U(0xFC) + U(0xDF) + "e " + U(0x20AC) + "}",
          "Gr" + U(0xFC) + U(0xDF) + "e " + U(0x20AC), ""},
+        {"raised and lowered positions", "{\\rtf1 x\\up6 2\\up0 y\\dn4 3\\dn0 z\\up 4\\plain w{\\dn8 5}v}",
+         "x2y3z4w5v",
+         "[- 12]x[- 12 sup]2[- 12]y[- 12 sub]3[- 12]z[- 12 sup]4[- 12]w[- 12 sub]5[- 12]v"},
+        {"hidden text", "{\\rtf1 a{\\v hidden\\par\\\n\\line\\tab}b\\v c\\v0 d\\v e\\plain f}", "abdf", ""},
+        {"deleted revision", "{\\rtf1 keep{\\deleted\\revauthdel1 gone\\par more}kept\\deleted x\\deleted0 !}",
+         "keepkept!", ""},
+        {"double-byte text takes its associated size and font",
+         "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 C;}}\\f0\\fs20\\dbch\\af1\\afs40\\loch x\\u20013?y"
+         "\\u-10176?\\u-9215?}",
+         "x" + U(0x4E2D) + "y" + QString::fromUtf8("\xF0\xA0\x80\x81"),
+         "[A 10]x[C 20]" + U(0x4E2D) + "[A 10]y[C 20]" + QString::fromUtf8("\xF0\xA0\x80\x81")},
+        {"a blank after double-byte characters in their run keeps their size",
+         "{\\rtf1\\fs24{\\dbch\\afs40\\dbch \\u20013?, a}{\\loch z}}", U(0x4E2D) + ", az",
+         "[- 20]" + U(0x4E2D) + ", [- 12]az"},
+        {"latin text after the double-byte switch keeps its own font",
+         "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 S;}}\\loch\\f0\\hich\\af0\\dbch\\af1 Latin 1 \\u20013?}",
+         "Latin 1 " + U(0x4E2D), "[A 12]Latin 1 [S 12]" + U(0x4E2D)},
+        {"associated size of other text is not the size", "{\\rtf1\\rtlch\\afs40\\ltrch\\fs20 x\\hich\\afs30 y}",
+         "xy", "[- 10]xy"},
+        {"raw bytes in the document code page", "{\\rtf1\\ansi\\ansicpg1251 " + U(0xCF) + U(0xF0) + U(0xE8) + "}",
+         U(0x041F) + U(0x0440) + U(0x0438), ""},
+        {"raw bytes in the font code page",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 C;}}\\f1 " + U(0xC0) + "\\f0 " + U(0xC0) + "}",
+         U(0x0410) + U(0xC0), ""},
+        {"raw bytes 0x80 to 0x9F are Windows-1252", "{\\rtf1\\ansi " + U(0x80) + U(0x93) + "x" + U(0x94) + "}",
+         U(0x20AC) + U(0x201C) + "x" + U(0x201D), ""},
     };
     for (const Case& c : cases) {
         QTextDocument doc;
@@ -224,6 +251,86 @@ TEST(Rtf, WordProcessorFileLoadsWithItsFormatting)
         "<r>[" + c + " i]right aligned",
     }.join('\n');
     EXPECT_EQ(Describe(doc), expected);
+}
+
+TEST(Rtf, LibreOfficePositionsHiddenTextAndDoubleByteSizes)
+{
+    // Written by LibreOffice from a document with a raised and a lowered
+    // character (33 %), a hidden run and Chinese text at 20 points in a
+    // 12-point paragraph.
+    const QByteArray bytes = hvmtest::ReadAll(HVM_TEST_DATA_DIR "/rtf/libreoffice-position-hidden.rtf");
+    ASSERT_FALSE(bytes.isEmpty());
+    QTextDocument doc;
+    QString error;
+    EXPECT_TRUE(RtfToDocument(QString::fromLatin1(bytes), doc, &error)) << error.toStdString();
+    const QString f = "DejaVu Serif 12";
+    EXPECT_EQ(Describe(doc), QStringList({"[" + f + "]E = mc[" + f + " sup]2[" + f + "] and H[" + f + " sub]2[" + f
+                                              + "]O end",
+                                          "[" + f + "]Latin [DejaVu Sans 20]" + U(0x4E2D) + U(0x6587) + " [" + f
+                                              + "]" + U(0xDC)})
+                                 .join('\n'));
+}
+
+TEST(Rtf, RawEightBitCharactersReadInTheirCodePage)
+{
+    // A Word-style document whose producer wrote 8-bit characters as they
+    // stand: Cyrillic under a font with the Cyrillic charset, quotes, an
+    // umlaut and the euro sign under the Windows-1252 document code page.
+    // The bytes arrive either as they are (pasted RTF) or decoded as
+    // Windows-1252 (a stored text that was no UTF-8): both read the same.
+    const QByteArray bytes = hvmtest::ReadAll(HVM_TEST_DATA_DIR "/rtf/word-raw-cyrillic.rtf");
+    ASSERT_FALSE(bytes.isEmpty());
+    const QString expected = QString::fromUtf8("Привет, мир “Grüße” € 5\nЁж");
+    for (const QString& rtf : {QString::fromLatin1(bytes), DecodeWindows1252(bytes)}) {
+        QTextDocument doc;
+        QString error;
+        EXPECT_TRUE(RtfToDocument(rtf, doc, &error)) << error.toStdString();
+        EXPECT_EQ(Text(doc), expected);
+        EXPECT_EQ(doc.begin().begin().fragment().charFormat().fontFamilies().toStringList(),
+                  QStringList({"Arial Cyr"}));
+    }
+}
+
+TEST(Rtf, WriterFallbackIsTheWindows1252Byte)
+{
+    struct Case {
+        QString Text;
+        const char* Written;
+    };
+    const Case cases[] = {
+        {U(0xE4), "\\u228\\'e4"},
+        {U(0xA0), "\\u160\\'a0"},
+        {U(0xFF), "\\u255\\'ff"},
+        {U(0x20AC), "\\u8364\\'80"},
+        {U(0x201C), "\\u8220\\'93"},
+        {U(0x0178), "\\u376\\'9f"},
+        {U(0x4E2D), "\\u20013?"},
+        {U(0x0416), "\\u1046?"},
+        {QString::fromUtf8("\xF0\x9F\x98\x80"), "\\u-10179?\\u-8704?"},
+        {U(0x81), "\\u129?"},
+        {U(0x01), "\\u1?"},
+    };
+    for (const Case& c : cases) {
+        QTextDocument doc;
+        QTextCursor(&doc).insertText("a" + c.Text + " b");
+        const QString rtf = DocumentToRtf(doc);
+        EXPECT_TRUE(rtf.contains(QString::fromLatin1(c.Written) + " b")) << c.Written << " in " << rtf.toStdString();
+    }
+}
+
+TEST(Rtf, UmlautsEmojiAndCjkRoundTripUnchanged)
+{
+    QTextDocument doc;
+    QTextCursor cur(&doc);
+    cur.insertText(QString::fromUtf8("Grüße ÄÖÜ ß € “quoted” – 😀👍🏽 中文 日本語 한국어 𠀁 Ёж"), Fmt("DejaVu Sans", 11));
+    cur.insertBlock();
+    cur.insertText(QString::fromUtf8("ä😀中"), Fmt("DejaVu Serif", 20));
+    const QString rtf = DocumentToRtf(doc);
+    QTextDocument back;
+    ASSERT_TRUE(RtfToDocument(rtf, back));
+    EXPECT_EQ(Text(back), Text(doc));
+    EXPECT_EQ(Describe(back), Describe(doc));
+    EXPECT_EQ(DocumentToRtf(back), rtf);
 }
 
 TEST(Rtf, RoundTripKeepsTextAndFormatting)

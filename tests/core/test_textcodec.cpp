@@ -33,3 +33,20 @@ TEST(TextCodec, OtherCodePageUsedOnlyWhenNotUtf8)
     EXPECT_EQ(DecodeTextWithCodePage(QByteArray("\xCE\xB1"), 1253), QString(QChar(0x03B1)));
     EXPECT_EQ(DecodeTextWithCodePage(QByteArray("\xE4"), 1252), QString(QChar(0xE4)));
 }
+
+TEST(TextCodec, Windows1252BytesOfCharacters)
+{
+    struct Case { char16_t Character; int Byte; };
+    const Case cases[] = {
+        {u'A', 0x41}, {0x00E4, 0xE4}, {0x00A0, 0xA0}, {0x00FF, 0xFF},
+        {0x20AC, 0x80}, {0x201A, 0x82}, {0x2122, 0x99}, {0x0178, 0x9F},
+        {0x0081, 0x81}, {0x009D, 0x9D},          // undefined bytes, kept as their C1 control
+        {0x0080, -1}, {0x0093, -1},              // C1 controls whose bytes are printable characters
+        {0x0100, -1}, {0x0416, -1}, {0x4E2D, -1}, {0xFFFD, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Windows1252Byte(c.Character), c.Byte) << int(c.Character);
+    // Every byte's character gives the byte back.
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(Windows1252Byte(DecodeWindows1252(QByteArray(1, char(b))).at(0).unicode()), b) << b;
+}

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -204,23 +205,240 @@ TEST(XmlDoc, UnescapingDependsOnTheEncoding)
 {
     const QByteArray refs = "&auml;&#228;|&nbsp;&#160;|&hibar;&#175;&Dstrok;&#208;&yuml;&iexcl;"
                             "|&amp;auml;&#38;&#34;&#60;&#62;&lt;&gt;&quot;|&apos;&#8364;&Auml";
-    // ISO-8859-1: the Latin-1 names and numbers, no-break space as a blank.
+    // ISO-8859-1: the Latin-1 names and numbers, no-break space as a blank;
+    // every other character reference by its number.
     auto iso = Parse("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><A v=\"&auml;\">" + refs + "</A>");
     EXPECT_EQ(iso->Encoding(), "iso-8859-1");
-    EXPECT_EQ(iso->ReadString("A", ""), U("ää|  |¯¯ÐÐÿ¡|&auml;&\"<><>\"|&apos;&#8364;&Auml"));
+    EXPECT_EQ(iso->ReadString("A", ""), U("ää|  |¯¯ÐÐÿ¡|&auml;&\"<><>\"|'€&Auml"));
     EXPECT_EQ(iso->FindNode("A")->Attributes.Find("v")->Value, U("ä"));
 
-    // No encoding: only the four basic references.
+    // No encoding: the predefined entities and every character reference,
+    // but no HTML names; a no-break space stays one.
     auto plain = Parse("<A>" + refs + "</A>");
     EXPECT_EQ(plain->Encoding(), "");
     EXPECT_EQ(plain->ReadString("A", ""),
-              "&auml;&#228;|&nbsp;&#160;|&hibar;&#175;&Dstrok;&#208;&yuml;&iexcl;"
-              "|&auml;&#38;&#34;&#60;&#62;<>\"|&apos;&#8364;&Auml");
+              U("&auml;ä|&nbsp;\u00A0|&hibar;¯&Dstrok;Ð&yuml;&iexcl;"
+                "|&auml;&\"<><>\"|'€&Auml"));
 
     // The declared encoding applies only to what follows the declaration.
     auto late = Parse("<A>&auml;</A><?xml encoding=\"ISO-8859-1\"?><B>&auml;</B>");
     EXPECT_EQ(late->ReadString("A", ""), "&auml;");
     EXPECT_EQ(late->ReadString("B", ""), U("ä"));
+}
+
+TEST(XmlDoc, CharacterReferencesAreDecodedInEveryDocument)
+{
+    struct Case {
+        const char* Text;
+        const char* Expected;   // UTF-8
+    };
+    const Case cases[] = {
+        {"&#220;bersetzer", "Übersetzer"},
+        {"&#xDC;bersetzer", "Übersetzer"},
+        {"&#xdc;&#Xdc;", "ÜÜ"},
+        {"&#00000220;", "Ü"},
+        {"&#x1F600; &#128512;", "😀 😀"},
+        {"&#8364;&#x20AC;", "€€"},
+        {"it&apos;s &quot;&lt;&gt;&amp;", "it's \"<>&"},
+        {"&#13;&#10;&#9;", "\r\n\t"},
+        {"&amp;#220;", "&#220;"},
+        // No character, so the text stays as written.
+        {"&#0;&#xD800;&#x110000;&#99999999999;&#12a;&#x;&#-5;&#220", "&#0;&#xD800;&#x110000;&#99999999999;&#12a;&#x;&#-5;&#220"},
+    };
+    for (const char* declaration : {"", "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                    "<?xml version=\"1.0\" encoding=\"us-ascii\"?>",
+                                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"}) {
+        for (const Case& c : cases) {
+            auto doc = Parse(QByteArray(declaration) + "<A v=\"" + c.Text + "\">" + c.Text + "</A>");
+            EXPECT_EQ(doc->ReadString("A", ""), U(c.Expected)) << declaration << c.Text;
+            EXPECT_EQ(doc->FindNode("A")->Attributes.Find("v")->Value, U(c.Expected)) << declaration << c.Text;
+        }
+    }
+}
+
+TEST(XmlDoc, AsciiSettingsFileOfAStandardToolKeepsItsText)
+{
+    // Written by Python's ElementTree with its default ASCII encoding:
+    // every non-ASCII character is a decimal character reference.
+    hvmtest::TempDir dir;
+    const QString file = dir.File("Halvorn.ini");
+    ASSERT_TRUE(QFile::copy(HVM_TEST_DATA_DIR "/xml/elementtree-ascii.ini", file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+
+    for (int round = 0; round < 2; ++round) {
+        TXmlDoc doc;
+        ASSERT_TRUE(doc.LoadFromFile(file)) << round;
+        EXPECT_EQ(doc.ReadString("Settings\\Translator", ""), U("Übersetzer")) << round;
+        EXPECT_EQ(doc.FindNode("Settings\\Translator")->Attributes.Find("role")->Value, U("Übersetzerin")) << round;
+        EXPECT_EQ(doc.ReadString("Settings\\Quote", ""), U("it's 10 € – 😀")) << round;
+        EXPECT_EQ(doc.ReadString("Settings\\Language", ""), "Deutsch") << round;
+        ASSERT_TRUE(doc.SaveToFile(file)) << round;
+    }
+    // Saved as text, and the declaration names the encoding of the bytes.
+    EXPECT_EQ(hvmtest::ReadAll(file),
+              Crlf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<Settings>\n"
+                   "  <Language>Deutsch</Language>\n"
+                   "  <Translator role=\"\xC3\x9C" "bersetzerin\">\xC3\x9C" "bersetzer</Translator>\n"
+                   "  <Quote>it's 10 \xE2\x82\xAC \xE2\x80\x93 \xF0\x9F\x98\x80</Quote>\n"
+                   "</Settings>\n"));
+}
+
+TEST(XmlDoc, DeclaredEncodingAlwaysMatchesTheBytes)
+{
+    struct Case {
+        const char* Declared;
+        const char* Value;     // UTF-8
+        const char* Written;   // the encoding the saved declaration names
+    };
+    const Case cases[] = {
+        {"us-ascii", "plain", "us-ascii"},
+        {"us-ascii", "Grüße", "UTF-8"},
+        {"ISO-8859-1", "plain", "ISO-8859-1"},
+        {"ISO-8859-1", "Grüße", "UTF-8"},
+        {"windows-1252", "10 €", "UTF-8"},
+        {"UTF-16", "plain", "UTF-8"},
+        {"utf-8", "Grüße", "utf-8"},
+    };
+    for (const Case& c : cases) {
+        auto doc = Parse(QByteArray("<?xml version=\"1.0\" encoding=\"") + c.Declared + "\"?><A>x</A>");
+        doc->WriteString("A", U(c.Value));
+        const QByteArray bytes = doc->SaveToBytes();
+        EXPECT_TRUE(bytes.startsWith(QByteArray("<?xml version=\"1.0\" encoding=\"") + c.Written + "\"?>\r\n"))
+            << c.Declared << " " << c.Value << ": " << bytes.constData();
+        EXPECT_TRUE(bytes.contains(c.Value)) << c.Declared;
+        EXPECT_EQ(Parse(bytes)->ReadString("A", ""), U(c.Value)) << c.Declared;
+    }
+}
+
+TEST(XmlDoc, ControlCharactersAreNeverWrittenRaw)
+{
+    QString text;
+    for (char16_t c = 0; c < 0x20; ++c)
+        text += QChar(c);
+    text += U("a\r\nb\tc\n\x7F é \uE001");   // the private-use character itself stays
+    TXmlDoc doc;
+    doc.WriteString("Settings\\Text", text);
+    doc.FindNode("Settings")->Attributes.Add("a", text);
+    doc.WriteString("Settings\\CData", text);
+    doc.FindNode("Settings\\CData")->IsCData = true;
+    const QByteArray bytes = doc.SaveToBytes(0, false);
+    for (char b : bytes)
+        EXPECT_TRUE(static_cast<unsigned char>(b) >= 0x20 || b == '\t' || b == '\n' || b == '\r')
+            << "raw control byte " << int(b);
+
+    auto back = Parse(bytes);
+    EXPECT_EQ(back->ReadString("Settings\\Text", ""), text);
+    EXPECT_EQ(back->ReadString("Settings\\CData", ""), text);
+    EXPECT_EQ(back->FindNode("Settings")->Attributes.Find("a")->Value, text);
+
+    // A standard parser accepts the document and reads every character but
+    // the escaped controls as it was (a CR LF in element text as LF, as XML
+    // requires).
+    QXmlStreamReader xml(bytes);
+    QString standardText;
+    QString standardAttribute;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"Settings")
+            standardAttribute = xml.attributes().value("a").toString();
+        if (xml.isStartElement() && xml.name() == u"Text")
+            standardText = xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(standardText.endsWith(U("a\nb\tc\n\x7F é \uE001"))) << standardText.toStdString();
+    EXPECT_TRUE(standardAttribute.endsWith(U("a\r\nb\tc\n\x7F é \uE001"))) << standardAttribute.toStdString();
+    EXPECT_EQ(standardAttribute.size(), text.size());
+}
+
+namespace {
+
+// The tree below Node as text, one line per element and attribute.
+QString Dump(const TXmlNode& Node, int Level = 0)
+{
+    QString out;
+    for (int i = 0; i < Node.Children.Count(); ++i) {
+        const TXmlNode* child = Node.Children.Item(i);
+        out += QString(Level * 2, u' ') + child->Name + u'=' + (child->Children.Count() ? QString() : child->Value)
+               + u'\n';
+        for (int k = 0; k < child->Attributes.Count(); ++k)
+            out += QString(Level * 2 + 2, u' ') + u'@' + child->Attributes.Item(k)->Name + u'='
+                   + child->Attributes.Item(k)->Value + u'\n';
+        out += Dump(*child, Level + 1);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(XmlDoc, DocumentWrittenFromHostileNamesReadsBackIdentical)
+{
+    TXmlDoc doc;
+    doc.WriteString("Settings\\Good", "1");
+    const char* const badNames[] = {"a b", "a>b", "a<b", "/x", "!x", "x/", "1abc", "-x", "a=b", "a\"b",
+                                    "a'b", "a&b", "?", "?xml", "? pi", "a\tb", "a\x01", "a;b"};
+    for (const char* bad : badNames) {
+        doc.FindNode("Settings")->AddChild(QString::fromUtf8(bad))->Value = "lost";
+        TXmlNode* parent = doc.FindNode("Settings")->AddChild(QString::fromUtf8(bad));
+        parent->AddChild("Below")->Value = "lost too";
+    }
+    // A processing instruction with content of an element is no instruction.
+    doc.FindNode("Settings")->AddChild("?pi")->Value = "value";
+    doc.WriteString(U("Settings\\Größe_1.x-y:z"), "2");
+    TXmlNode* attrs = doc.FindNode("Settings\\Good");
+    for (const char* bad : {"a b", "a=b", "", "\"q", "1x", "x>", "a/"})
+        attrs->Attributes.Add(QString::fromUtf8(bad), "lost");
+    attrs->Attributes.Add("k", "first");
+    attrs->Attributes.Add("K", "second");
+    attrs->Attributes.Add(U("ä"), "3");
+    doc.Root()->AddChild("?pi")->Attributes.Add("href", "a.css");
+    doc.Root()->Attributes.Add("standalone", "yes\"?><evil/>");
+    doc.Root()->Attributes.Add("bad name", "x");
+
+    const QByteArray bytes = doc.SaveToBytes();
+    EXPECT_EQ(bytes, Crlf("<?xml version=\"1.0\"?>\n"
+                          "<Settings>\n"
+                          "  <Good k=\"first\" \xC3\xA4=\"3\">1</Good>\n"
+                          "  <Gr\xC3\xB6\xC3\x9F" "e_1.x-y:z>2</Gr\xC3\xB6\xC3\x9F" "e_1.x-y:z>\n"
+                          "</Settings>\n"
+                          "<?pi href=\"a.css\"?>\n"));
+    auto back = Parse(bytes);
+    EXPECT_EQ(Dump(*back->Root()), U("Settings=\n"
+                                     "  Good=1\n"
+                                     "    @k=first\n"
+                                     "    @ä=3\n"
+                                     "  Größe_1.x-y:z=2\n"
+                                     "?pi=\n"
+                                     "  @href=a.css\n"));
+    EXPECT_EQ(back->SaveToBytes(), bytes);
+}
+
+TEST(XmlDoc, MalformedInputIsSavedInAFormEveryReaderAccepts)
+{
+    // Names the tolerant reader takes from broken markup are no XML names:
+    // they are not written, so saving, reading and saving again changes
+    // nothing, and a standard parser accepts what was saved.
+    const QByteArray inputs[] = {
+        "<R><a<b>1</a<b><ok>2</ok></R>",
+        "<R><x=1>v</x=1><\"q\">w</\"q\"><ok a=\"1\" b=2 =3 c\"d=4>2</ok></R>",
+        "<R><1st>v</1st><-x/><.y/><ok/></R>",
+        "<R><a&amp;b>v</a&amp;b><?>x<?pi a=\"1\"?><ok>&#1;&#x1F;</ok></R>",
+        "<R><ok A=\"1\" a=\"2\" B=\"3\">v</ok></R>",
+        "<R><!DOCTYPE x><ok x=\"&#xE001;\">&#57345;</ok></R>",
+    };
+    for (const QByteArray& input : inputs) {
+        auto doc = Parse(input);
+        const QByteArray saved = doc->SaveToBytes();
+        EXPECT_TRUE(saved.contains("<ok")) << input.constData();
+        auto again = Parse(saved);
+        EXPECT_EQ(again->SaveToBytes(), saved) << input.constData();
+
+        QXmlStreamReader xml(saved);
+        while (!xml.atEnd())
+            xml.readNext();
+        EXPECT_FALSE(xml.hasError()) << input.constData() << " -> " << saved.constData() << ": "
+                                     << xml.errorString().toStdString();
+    }
 }
 
 // --------------------------------------------------------------- characters
@@ -340,6 +558,28 @@ TEST(XmlDoc, AttributesInAllThreeForms)
     EXPECT_EQ(a->Value, "v");
     EXPECT_EQ(doc->FindNode("B")->Attributes.Find("k")->Value, "v");
     EXPECT_EQ(doc->FindNode("C")->Attributes.Find("k")->Value, "unterminated");
+}
+
+TEST(XmlDoc, ManyAttributesKeepTheFirstOfEachNameAndTheLastValue)
+{
+    // Each name three times in different letter case: the attribute stays
+    // where its name first appeared and takes the value given last.
+    constexpr int kNames = 20000;
+    QByteArray data = "<A";
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < kNames; ++i)
+            data += (round == 1 ? " N" : " n") + QByteArray::number(i) + "=\"" + QByteArray::number(round) + "\"";
+    data += "/>";
+    auto doc = Parse(data);
+    const TXmlAttribList& attributes = doc->FindNode("A")->Attributes;
+    ASSERT_EQ(attributes.Count(), kNames);
+    EXPECT_FALSE(attributes.HasRepeatedNames());
+    for (int i : {0, 1, kNames / 2, kNames - 1}) {
+        EXPECT_EQ(attributes.Item(i)->Name, QString("n%1").arg(i));
+        EXPECT_EQ(attributes.Find(QString("N%1").arg(i)), attributes.Item(i));
+        EXPECT_EQ(attributes.Item(i)->Value, "2");
+    }
+    EXPECT_EQ(attributes.Find("n20000"), nullptr);
 }
 
 TEST(XmlDoc, CDataIsTakenAsItStandsAndWrittenBack)
