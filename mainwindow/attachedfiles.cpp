@@ -4,6 +4,7 @@
 #include "core/schema.h"
 #include "core/settings.h"
 #include "core/sqlitedb.h"
+#include "core/listsort.h"
 #include "core/sqlsort.h"
 #include "platform/shell.h"
 
@@ -405,35 +406,19 @@ QString FilesSortKey(int Tag)
     }
 }
 
+const QStringList& FilesSortKeysByTag()
+{
+    static const QStringList keys{FilesSortKey(0), FilesSortKey(1), FilesSortKey(2), FilesSortKey(3)};
+    return keys;
+}
+
 QString FilesSortOrderAfterClick(const QString& Stored, int ClickedTag, const QList<int>& TagsInColumnOrder,
                                  bool Shift)
 {
-    const QString key = FilesSortKey(ClickedTag);
-    if (key.isEmpty())
-        return Stored;
-    QStringList keys{key};
-    for (int tag : TagsInColumnOrder) {
-        const QString k = FilesSortKey(tag);
-        if (tag != ClickedTag && !k.isEmpty() && !keys.contains(k))
-            keys.append(k);
-    }
-    const QString order = keys.join(QLatin1Char('|'));
-    if (Shift)
-        return QLatin1Char('*') + order;
-    if (Stored.startsWith(key + QLatin1Char('|'), Qt::CaseInsensitive))
-        return QLatin1Char('*') + Stored;
-    if (Stored.startsWith(QLatin1Char('*') + key + QLatin1Char('|'), Qt::CaseInsensitive))
-        return Stored.mid(1);
-    return order;
+    return ListSortOrderAfterClick(Stored, ClickedTag, TagsInColumnOrder, Shift, FilesSortKeysByTag());
 }
 
 int FilesSortColumnTag(const QString& SortOrder, bool& Descending)
 {
-    Descending = SortOrder.startsWith(QLatin1Char('*'));
-    const QString rest = Descending ? SortOrder.mid(1) : SortOrder;
-    for (int tag = 0; tag <= 3; ++tag)
-        if (rest.startsWith(FilesSortKey(tag) + QLatin1Char('|')))
-            return tag;
-    Descending = false;
-    return -1;
+    return ListSortMarkTag(SortOrder, FilesSortKeysByTag(), &Descending);
 }

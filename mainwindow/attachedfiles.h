@@ -214,6 +214,8 @@ TOpenFileResult OpenAttachedFileById(TSQLiteDatabase& Db, qint64 Id, const QStri
 // The sort key of a tag ("filename", "category", "description", "id"); empty
 // for any other tag.
 QString FilesSortKey(int Tag);
+// The four keys by tag, for the shared list mechanism (core/listsort.h).
+const QStringList& FilesSortKeysByTag();
 // The new sort order after a click on the column ClickedTag: the clicked key
 // first, then the keys of TagsInColumnOrder without it, joined by "|". With
 // Shift: "*" + that order. Otherwise a stored order that already begins with

@@ -9,6 +9,7 @@
 #include "mainwindow/attachedfiles.h"
 #include "mainwindow/formFilesEdit.h"
 #include "mainwindow/gridlines.h"
+#include "mainwindow/listmech.h"
 #include "platform/fileicons.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
@@ -187,9 +188,7 @@ TFilesPane::TFilesPane(int TableId, QWidget* Parent, const QString& NamePart)
     connect(m_List, &QTreeWidget::itemSelectionChanged, this, &TFilesPane::UpdateFilesActions);
     connect(m_List, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& Pos) { m_Popup->popup(m_List->viewport()->mapToGlobal(Pos)); });
-    connect(header, &QHeaderView::sectionClicked, this, [this](int Column) {
-        ColumnClick(Column, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-    });
+    new TListHeaderClicks(m_List, [this](int Column, bool Shift) { ColumnClick(Column, Shift); });
     m_List->viewport()->installEventFilter(this);
 
     ApplyLanguageTexts();
@@ -272,24 +271,8 @@ void TFilesPane::ShowWriteError()
 
 void TFilesPane::MarkFilesSortColumn()
 {
-    const QString asc = QLatin1Char(' ') + SortMarkerAsc;
-    const QString desc = QLatin1Char(' ') + SortMarkerDesc;
-    QTreeWidgetItem* head = m_List->headerItem();
-    for (int c = 0; c < m_List->columnCount(); ++c) {
-        QString text = head->text(c);
-        if (!SortMarkerAsc.isEmpty() && text.endsWith(asc))
-            text.chop(asc.size());
-        else if (!SortMarkerDesc.isEmpty() && text.endsWith(desc))
-            text.chop(desc.size());
-        head->setText(c, text);
-    }
     const QString* order = FilesSortOrder(m_TableId);
-    if (!order)
-        return;
-    bool descending = false;
-    const int column = FindColumnByTag(m_List, FilesSortColumnTag(*order, descending));
-    if (column >= 0 && FilesSortColumnTag(*order, descending) >= 0)
-        head->setText(column, head->text(column) + (descending ? desc : asc));
+    UpdateListSortMarks(m_List, order ? *order : QString(), order ? FilesSortKeysByTag() : QStringList());
 }
 
 void TFilesPane::UpdateFilesActions()
@@ -464,24 +447,12 @@ void TFilesPane::OpenSelectedFile()
 
 void TFilesPane::SearchFiles()
 {
-    if (m_List->topLevelItemCount() == 0)
-        return;
-    QString text = ListSearchText;
-    if (!Prompts().InputQuery(OwnerForm(), Lang("Main|DlgSearchTextTitle", "Text suchen"),
-                              Lang("Main|DlgSearchTextText", "Geben Sie den zu suchenden Text ein:"), text))
-        return;
-    ListSearchText = text;
-    if (!ListSearchText.isEmpty())
-        SearchNext(m_List);
+    ListSearch(OwnerForm(), m_List);
 }
 
 void TFilesPane::SearchNextFile()
 {
-    if (ListSearchText.isEmpty()) {
-        SearchFiles();
-        return;
-    }
-    SearchNext(m_List);
+    ListSearchNext(OwnerForm(), m_List);
 }
 
 void TFilesPane::ListDblClick()
@@ -495,15 +466,8 @@ void TFilesPane::ListDblClick()
 void TFilesPane::ColumnClick(int Column, bool Shift)
 {
     QString* order = FilesSortOrder(m_TableId);
-    if (!order || Column < 0 || Column >= m_List->columnCount())
-        return;
-    const QHeaderView* header = m_List->header();
-    QList<int> tags;
-    for (int visual = 0; visual < header->count(); ++visual)
-        tags.append(m_List->headerItem()->data(header->logicalIndex(visual), Qt::UserRole).toInt());
-    const int clicked = m_List->headerItem()->data(Column, Qt::UserRole).toInt();
-    *order = FilesSortOrderAfterClick(*order, clicked, tags, Shift);
-    LoadFilesList(-1);
+    if (order && ListColumnClick(m_List, Column, Shift, *order, FilesSortKeysByTag()))
+        LoadFilesList(-1);
 }
 
 bool TFilesPane::eventFilter(QObject* Watched, QEvent* Event)

@@ -1,6 +1,7 @@
 #include "mainwindow/versions.h"
 
 #include "core/sqlitedb.h"
+#include "core/listsort.h"
 #include "core/sqlsort.h"
 #include "core/timeutils.h"
 #include "mainwindow/attachedfiles.h"
@@ -56,35 +57,12 @@ QString VersionOrderBySql(const QString& SortOrder)
 QString VersionSortOrderAfterClick(const QString& Stored, int ClickedTag, const QList<int>& TagsInColumnOrder,
                                    bool Shift)
 {
-    const QString Key = VersionSortKey(ClickedTag);
-    if (Key.isEmpty())
-        return Stored;
-    QStringList Keys{Key};
-    for (const int Tag : TagsInColumnOrder) {
-        const QString Other = VersionSortKey(Tag);
-        if (!Other.isEmpty() && Tag != ClickedTag)
-            Keys << Other;
-    }
-    const QString NewOrder = Keys.join(QLatin1Char('|'));
-    if (Shift)
-        return QLatin1Char('*') + NewOrder;
-    if (Stored.startsWith(Key + QLatin1Char('|'), Qt::CaseInsensitive))
-        return QLatin1Char('*') + Stored;
-    if (Stored.startsWith(QLatin1Char('*') + Key + QLatin1Char('|'), Qt::CaseInsensitive))
-        return Stored.mid(1);
-    return NewOrder;
+    return ListSortOrderAfterClick(Stored, ClickedTag, TagsInColumnOrder, Shift, SortWhitelist());
 }
 
 int VersionSortColumnTag(const QString& SortOrder, bool& Descending)
 {
-    Descending = SortOrder.startsWith(QLatin1Char('*'));
-    const QString Order = Descending ? SortOrder.mid(1) : SortOrder;
-    for (int Tag = 0; Tag < SortKeyCount; ++Tag) {
-        if (Order.startsWith(QLatin1String(SortKeys[Tag]) + QLatin1Char('|')))
-            return Tag;
-    }
-    Descending = false;
-    return -1;
+    return ListSortMarkTag(SortOrder, SortWhitelist(), &Descending);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "todo/todolist.h"
 
 #include "core/language.h"
+#include "core/listsort.h"
 #include "core/schema.h"
 #include "core/sqlitedb.h"
 #include "core/sqlsort.h"
@@ -216,62 +217,42 @@ QString ToDoOrderBySql(const QString& SortOrder)
     return SortOrderToSql(ToDoSortKeys(SortOrder), ToDoSortWhitelist(), ToDoSortKeys(ToDoDefaultSortOrder()));
 }
 
+const QStringList& ToDoSortKeysByTag()
+{
+    static const QStringList keys = [] {
+        QStringList k;
+        for (int tag = 0; tag < kToDoColumnCount; ++tag)
+            k.append(SortKeyOf(tag));
+        return k;
+    }();
+    return keys;
+}
+
 int ToDoSortMarkTag(const QString& SortOrder, bool* Descending)
 {
-    for (int tag = 0; tag < kToDoSortableColumnCount; ++tag) {
-        const QString key = SortKeyOf(tag);
-        if (SortOrder.startsWith(key + kBar)) {
-            if (Descending)
-                *Descending = false;
-            return tag;
-        }
-        if (SortOrder.startsWith(QLatin1Char('*') + key + kBar)) {
-            if (Descending)
-                *Descending = true;
-            return tag;
-        }
-    }
-    return -1;
+    return ListSortMarkTag(SortOrder, ToDoSortKeysByTag(), Descending);
 }
 
 QString ToDoSortOrderAfterClick(const QString& SortOrder, int Tag, const QList<int>& DisplayedTags, bool Shift)
 {
-    const QString key = SortKeyOf(Tag);
-    if (key.isEmpty())
-        return SortOrder;
-    QString order = key;
-    for (int t : DisplayedTags)
-        if (t != Tag && !SortKeyOf(t).isEmpty())
-            order += kBar + SortKeyOf(t);
-    if (Shift)
-        return QLatin1Char('*') + order;
-    if (SortOrder.startsWith(key + kBar, Qt::CaseInsensitive))
-        return QLatin1Char('*') + SortOrder;
-    if (SortOrder.startsWith(QLatin1Char('*') + key + kBar, Qt::CaseInsensitive))
-        return SortOrder.mid(1);
-    return order;
+    return ListSortOrderAfterClick(SortOrder, Tag, DisplayedTags, Shift, ToDoSortKeysByTag());
 }
 
 // ---------------------------------------------------------------------------
 
 int ToDoItemsPerPage(int ItemsPerPage)
 {
-    return ItemsPerPage < 1 ? kToDoDefaultItemsPerPage : ItemsPerPage;
+    return ListItemsPerPage(ItemsPerPage);
 }
 
 int ToDoPageCount(qint64 Rows, int ItemsPerPage)
 {
-    // C++ division truncates toward zero: 0 rows give (-1) / n + 1 = 1.
-    const qint64 pages = (Rows - 1) / ToDoItemsPerPage(ItemsPerPage) + 1;
-    return int(std::clamp<qint64>(pages, 1, INT_MAX));
+    return ListPageCount(Rows, ItemsPerPage);
 }
 
 int ToDoClampPage(int Page, int PageCount)
 {
-    int page = Page < 1 ? 1 : Page;
-    if (PageCount >= 1 && page > PageCount)
-        page = PageCount;
-    return page;
+    return ListClampPage(Page, PageCount);
 }
 
 // ---------------------------------------------------------------------------

@@ -89,6 +89,10 @@ QString ToDoOrderBySql(const QString& SortOrder);
 // which mark.
 int ToDoSortMarkTag(const QString& SortOrder, bool* Descending = nullptr);
 
+// The sort keys of the columns by tag, for the shared list mechanism
+// (core/listsort.h); the files column has none.
+const QStringList& ToDoSortKeysByTag();
+
 // The sort order after a click on the column with Tag. DisplayedTags are
 // the tags of the list's columns in their displayed order. The files
 // column (and any tag without a key) leaves the order as it is.

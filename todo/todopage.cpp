@@ -1,10 +1,12 @@
 #include "todo/todopage.h"
 
 #include "core/language.h"
+#include "core/listsort.h"
 #include "core/settings.h"
 #include "core/sqlitedb.h"
 #include "core/strutils.h"
 #include "core/widgetutils.h"
+#include "mainwindow/listmech.h"
 #include "platform/color.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
@@ -315,9 +317,9 @@ void TToDoPage::CreateWidgets()
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(1);
     m_lvToDo->setColumnWidth(ttFiles, 1);
-    header->viewport()->installEventFilter(this);
-    connect(header, &QHeaderView::sectionClicked, this,
-            [this](int Column) { RunGuarded([this, Column] { lvToDoColumnClick(Column, m_HeaderShift); }); });
+    new TListHeaderClicks(m_lvToDo, [this](int Column, bool Shift) {
+        RunGuarded([this, Column, Shift] { lvToDoColumnClick(Column, Shift); });
+    });
     connect(m_lvToDo, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!m_Loading)
             RunGuarded([this] { lvToDoChange(); });
@@ -353,16 +355,6 @@ void TToDoPage::CreateWidgets()
     bars->addWidget(view, 0);
     layout->addLayout(bars);
     layout->addWidget(m_splitterToDoInfo, 1);
-}
-
-bool TToDoPage::eventFilter(QObject* Watched, QEvent* Event)
-{
-    // The header reports a click without its modifiers: remember whether
-    // Shift was held when the button went up.
-    if (m_lvToDo && Watched == m_lvToDo->header()->viewport()
-        && (Event->type() == QEvent::MouseButtonRelease || Event->type() == QEvent::MouseButtonPress))
-        m_HeaderShift = static_cast<QMouseEvent*>(Event)->modifiers().testFlag(Qt::ShiftModifier);
-    return QWidget::eventFilter(Watched, Event);
 }
 
 // ---------------------------------------------------------------------------
@@ -518,11 +510,7 @@ QString TToDoPage::ToDoStatusText() const
 
 QList<int> TToDoPage::DisplayedTags() const
 {
-    QList<int> tags;
-    const QHeaderView* header = m_lvToDo->header();
-    for (int visual = 0; visual < header->count(); ++visual)
-        tags.append(m_lvToDo->headerItem()->data(header->logicalIndex(visual), Qt::UserRole).toInt());
-    return tags;
+    return DisplayedColumnTags(m_lvToDo);
 }
 
 int TToDoPage::InfoHeight() const
@@ -711,33 +699,12 @@ void TToDoPage::FillFilterCombo()
 
 void TToDoPage::FillToDoPageSelect()
 {
-    const QSignalBlocker block(m_cbToDoPageSelect);
-    m_cbToDoPageSelect->clear();
-    QStringList pages;
-    for (int i = 1; i <= m_ToDoPageCount; ++i)
-        pages.append(QString::number(i));
-    m_cbToDoPageSelect->addItems(pages);
+    FillListPageSelect(m_cbToDoPageSelect, m_ToDoPageCount, 0);
 }
 
 void TToDoPage::UpdateToDoSortMarks()
 {
-    QTreeWidgetItem* header = m_lvToDo->headerItem();
-    for (int c = 0; c < m_lvToDo->columnCount(); ++c) {
-        QString caption = header->text(c);
-        for (const QString& marker : {m_SortMarkerAsc, m_SortMarkerDesc}) {
-            if (!marker.isEmpty() && caption.endsWith(QLatin1Char(' ') + marker)) {
-                caption.chop(marker.size() + 1);
-                break;
-            }
-        }
-        header->setText(c, caption);
-    }
-    bool descending = false;
-    const int tag = ToDoSortMarkTag(Settings.ToDo.SortOrder, &descending);
-    const int column = FindColumnByTag(m_lvToDo, tag);
-    if (tag >= 0 && column >= 0)
-        header->setText(column, header->text(column) + QLatin1Char(' ')
-                                    + (descending ? m_SortMarkerDesc : m_SortMarkerAsc));
+    UpdateListSortMarks(m_lvToDo, Settings.ToDo.SortOrder, ToDoSortKeysByTag(), m_SortMarkerAsc, m_SortMarkerDesc);
 }
 
 void TToDoPage::UpdateToDoActions()
@@ -764,9 +731,8 @@ void TToDoPage::UpdateToDoActions()
     enable("pmnuToDoSearch", rows);
     enable("pmnuToDoSearchNext", rows);
     enable("pmnuToDoFilterShowAll", !Settings.ToDo.ViewFilter.isEmpty());
-    m_tbToDoPagePrev->setEnabled(paging && m_ToDoPage > 1);
-    m_tbToDoPageNext->setEnabled(paging && m_ToDoPage < m_ToDoPageCount);
-    m_cbToDoPageSelect->setEnabled(paging && m_ToDoPageCount > 1);
+    UpdateListPageControls(m_tbToDoPagePrev, m_tbToDoPageNext, m_cbToDoPageSelect, paging, m_ToDoPage,
+                           m_ToDoPageCount);
 
     const bool openFile = one && !selected.first()->text(FindColumnByTag(m_lvToDo, ttFiles)).isEmpty();
     enable("pmnuToDoOpenFile", openFile);
@@ -798,19 +764,9 @@ void TToDoPage::RebuildOpenFileMenu(bool Enabled)
 
 void TToDoPage::lvToDoColumnClick(int Column, bool Shift)
 {
-    const int tag = m_lvToDo->headerItem()->data(Column, Qt::UserRole).toInt();
-    if (tag < 0 || tag >= kToDoSortableColumnCount)
-        return;
-    QString caption = m_lvToDo->headerItem()->text(Column);
-    for (const QString& marker : {m_SortMarkerAsc, m_SortMarkerDesc}) {
-        if (!marker.isEmpty() && caption.endsWith(QLatin1Char(' ') + marker)) {
-            caption.chop(marker.size() + 1);
-            break;
-        }
-    }
-    m_lvToDo->headerItem()->setText(Column, caption);
-    Settings.ToDo.SortOrder = ToDoSortOrderAfterClick(Settings.ToDo.SortOrder, tag, DisplayedTags(), Shift);
-    LoadToDoList(-1, -1, true);
+    if (ListColumnClick(m_lvToDo, Column, Shift, Settings.ToDo.SortOrder, ToDoSortKeysByTag(), m_SortMarkerAsc,
+                        m_SortMarkerDesc))
+        LoadToDoList(-1, -1, true);
 }
 
 void TToDoPage::lvToDoChange()

@@ -146,7 +146,6 @@ private:
     void RebuildOpenFileMenu(bool Enabled);
     QList<QTreeWidgetItem*> SelectedRows() const;
     QList<int> DisplayedTags() const;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     QTreeWidget* m_lvToDo = nullptr;
     QPlainTextEdit* m_txtToDoInfo = nullptr;
@@ -175,6 +174,5 @@ private:
     int m_ToDoPageCount = -1;
     QString m_OpenCountText;
     bool m_OwnStateMenus = true;
-    bool m_HeaderShift = false;   // Shift held at the last header click
     bool m_Loading = false;
 };

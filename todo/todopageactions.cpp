@@ -8,6 +8,7 @@
 #include "mainwindow/attachedfiles.h"
 #include "mainwindow/filespane.h"
 #include "mainwindow/formPrjList.h"
+#include "mainwindow/listmech.h"
 #include "platform/prompts.h"
 #include "platform/waitcursor.h"
 #include "todo/filterlang.h"
@@ -378,23 +379,12 @@ void TToDoPageActions::pmnuToDoOpenFileItemClick(qint64 FileId)
 
 void TToDoPageActions::pmnuToDoSearchClick()
 {
-    if (m_Page.RowCount() == 0)
-        return;
-    QString text = ListSearchText;
-    if (!Prompts().InputQuery(Owner(), Lang("Main|DlgSearchTextTitle", "Text suchen"),
-                              Lang("Main|DlgSearchTextText", "Geben Sie den zu suchenden Text ein:"), text))
-        return;
-    ListSearchText = text;
-    pmnuToDoSearchNextClick();
+    ListSearch(Owner(), m_Page.ListView());
 }
 
 void TToDoPageActions::pmnuToDoSearchNextClick()
 {
-    if (ListSearchText.isEmpty()) {
-        pmnuToDoSearchClick();
-        return;
-    }
-    SearchNext(m_Page.ListView(), ListSearchText);
+    ListSearchNext(Owner(), m_Page.ListView());
 }
 
 void TToDoPageActions::SetViewFilter(const QString& Filter)
