@@ -7,6 +7,7 @@
 #include "mainwindow/changelogmodule.h"
 #include "mainwindow/formMain.h"
 #include "mainwindow/pagesmodule.h"
+#include "todo/overviewmodule.h"
 #include "todo/todomodule.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ QWidget* CreateMainWindow(const QString& ExeFileName)
     Window->AddModule(std::make_unique<TPagesModule>());
     Window->AddModule(std::make_unique<TToDoModule>());
     Window->AddModule(std::make_unique<TChangelogModule>());
+    Window->AddModule(std::make_unique<TOverviewModule>());
     if (!Window->FormCreate(ExeFileName))
         return nullptr;
     return Window.release();

@@ -212,6 +212,23 @@ QString ToDoSortKeys(const QString& SortOrder)
     return keys;
 }
 
+QString OverviewToDoOrderBySql(const QString& SortOrder)
+{
+    static const QStringList whitelist = [] {
+        QStringList columns;
+        for (const char* table : {"todo", "projects"})
+            for (const QString& c : SchemaColumns(QLatin1String(table)))
+                columns << QLatin1String(table) + QLatin1Char('.') + c;
+        return columns;
+    }();
+    auto keys = [](const QString& Order) {
+        QString k = kBar + Order + kBar;
+        k.replace(QStringLiteral("|todo.title|"), QStringLiteral("|todo.title|todo.description|todo.changelog|"));
+        return k;
+    };
+    return SortOrderToSql(keys(SortOrder), whitelist, keys(TOvrToDo().SortOrder));
+}
+
 QString ToDoOrderBySql(const QString& SortOrder)
 {
     return SortOrderToSql(ToDoSortKeys(SortOrder), ToDoSortWhitelist(), ToDoSortKeys(ToDoDefaultSortOrder()));
@@ -453,6 +470,17 @@ std::vector<TToDoFile> ToDoFiles(TSQLiteDatabase& Db, qint64 ToDoId)
     return files;
 }
 
+qint64 CountAllOpenToDos(TSQLiteDatabase& Db)
+{
+    try {
+        auto t = Db.GetTable(QStringLiteral("SELECT COUNT(*) FROM todo WHERE state < ?;"),
+                             TSqlParams{qint64(kToDoStateDone)});
+        return t->RowCount() > 0 ? IntCell(*t, 0) : 0;
+    } catch (const ESQLiteException&) {
+        return -1;
+    }
+}
+
 qint64 CountOpenToDos(TSQLiteDatabase& Db, qint64 ProjectId)
 {
     try {
@@ -483,7 +511,7 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
     r.ViewFilter = NormalizeViewFilter(Request.ViewFilter);
     r.Page = 1;
     r.PageCount = Request.PageCount;
-    if (Request.ProjectId < 0)
+    if (!Request.Overview && Request.ProjectId < 0)
         return r;
 
     auto fail = [&r]() {
@@ -494,18 +522,28 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
         return r;
     };
 
-    const TCompiledFilter filter = CompileViewFilter(r.ViewFilter, ToDoFilterColumns(), Request.Macros);
+    const TCompiledFilter filter = Request.Overview
+        ? CompileViewFilter(r.ViewFilter, OverviewFilterColumns(), Request.Macros)
+        : CompileViewFilter(r.ViewFilter, ToDoFilterColumns(), Request.Macros);
     if (!filter.Ok) {
         r.FilterOk = false;
         r.FilterError = filter.Error;
         return fail();
     }
 
-    const QString from = QStringLiteral(" FROM todo WHERE projectid = ?") + filter.Sql;
-    TSqlParams params{Request.ProjectId};
+    // The overview joins each entry with its project; an entry whose
+    // project is gone is not listed.
+    const QString from = (Request.Overview ? QStringLiteral(" FROM todo,projects WHERE todo.projectid = projects.id")
+                                           : QStringLiteral(" FROM todo WHERE projectid = ?"))
+        + filter.Sql;
+    TSqlParams params;
+    if (!Request.Overview)
+        params.push_back(Request.ProjectId);
     params.insert(params.end(), filter.Params.begin(), filter.Params.end());
-    QString select = QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY ")
-        + ToDoOrderBySql(Request.SortOrder);
+    QString select = Request.Overview
+        ? QStringLiteral("SELECT todo.*, projects.name AS prjname") + from + QStringLiteral(" ORDER BY ")
+            + OverviewToDoOrderBySql(Request.SortOrder)
+        : QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY ") + ToDoOrderBySql(Request.SortOrder);
     const int perPage = ToDoItemsPerPage(Request.ItemsPerPage);
 
     try {
@@ -529,10 +567,18 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
         }
 
         const TToDoFieldMap fields(*t);
+        int projectName = -1;
+        if (Request.Overview)
+            for (int c = 0; c < t->ColumnCount(); ++c)
+                if (t->ColumnName(c) == QLatin1String("PRJNAME"))
+                    projectName = c;
         std::vector<TToDoRecord> records;
+        std::vector<QString> projectNames;
         records.reserve(size_t(t->RowCount()));
-        for (; !t->Eof(); t->Next())
+        for (; !t->Eof(); t->Next()) {
             records.push_back(ReadRecord(*t, fields));
+            projectNames.push_back(TextCell(*t, projectName));
+        }
         t.reset();
 
         std::vector<qint64> ids;
@@ -543,8 +589,10 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
         GatherFileNames(Db, ids, files);
 
         r.Rows.reserve(records.size());
-        for (size_t i = 0; i < records.size(); ++i)
+        for (size_t i = 0; i < records.size(); ++i) {
             r.Rows.push_back(BuildToDoRow(records[i], Display, files[i]));
+            r.Rows.back().ProjectName = projectNames[i];
+        }
     } catch (const ESQLiteException&) {
         return fail();
     }

@@ -638,9 +638,38 @@ void TToDoPage::LoadToDoList(qint64 SelectId, int Page, bool Recount)
     lvToDoChange();
 }
 
+void ApplyToDoRowStyle(QTreeWidgetItem* Item, const TToDoRow& Row, int Columns, const QFont& ListFont,
+                       const QColor& ListText)
+{
+    const TToDoRowStyle style = ToDoRowStyle(Row, Settings.ToDo);
+    if (!style.StrikeOut && !style.Italic && !style.HasColor)
+        return;
+    QFont font = ListFont;
+    font.setStrikeOut(style.StrikeOut);
+    font.setItalic(style.Italic);
+    const QColor color = style.HasColor ? ColorToQColor(style.Color) : ListText;
+    for (int c = 0; c < Columns; ++c) {
+        Item->setFont(c, font);
+        if (style.HasColor && color.isValid())
+            Item->setForeground(c, color);
+    }
+}
+
+void FillNamedFilterCombo(QComboBox* Combo, const QString& Filters, const QString& ViewFilter)
+{
+    const QSignalBlocker block(Combo);
+    Combo->clear();
+    TFilter filters;
+    filters.LoadFromText(Filters);
+    TFilterItem f;
+    for (int i = 0; i < filters.Count(); ++i)
+        if (filters.Get(i, f))
+            Combo->addItem(f.Name);
+    Combo->setCurrentIndex(filters.IndexOfExpression(ViewFilter));
+}
+
 void TToDoPage::FillRows(const TToDoListResult& Result, qint64 SelectId, int RememberedIndex)
 {
-    const TToDo& o = Settings.ToDo;
     const QColor listText = m_lvToDo->palette().color(QPalette::Text);
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(Result.Rows.size()));
@@ -657,18 +686,7 @@ void TToDoPage::FillRows(const TToDoListResult& Result, qint64 SelectId, int Rem
             if (row.PriorityImage >= 0)
                 item->setIcon(ttPriority, m_Images(row.PriorityImage));
         }
-        const TToDoRowStyle style = ToDoRowStyle(row, o);
-        if (style.StrikeOut || style.Italic || style.HasColor) {
-            QFont font = m_lvToDo->font();
-            font.setStrikeOut(style.StrikeOut);
-            font.setItalic(style.Italic);
-            const QColor color = style.HasColor ? ColorToQColor(style.Color) : listText;
-            for (int tag = 0; tag < kToDoColumnCount; ++tag) {
-                item->setFont(tag, font);
-                if (style.HasColor && color.isValid())
-                    item->setForeground(tag, color);
-            }
-        }
+        ApplyToDoRowStyle(item, row, kToDoColumnCount, m_lvToDo->font(), listText);
         if (row.Record.Id == SelectId)
             select = int(items.size());
         items.append(item);
@@ -686,15 +704,7 @@ void TToDoPage::FillRows(const TToDoListResult& Result, qint64 SelectId, int Rem
 
 void TToDoPage::FillFilterCombo()
 {
-    const QSignalBlocker block(m_cbToDoFilter);
-    m_cbToDoFilter->clear();
-    TFilter filters;
-    filters.LoadFromText(Settings.ToDo.Filters);
-    TFilterItem f;
-    for (int i = 0; i < filters.Count(); ++i)
-        if (filters.Get(i, f))
-            m_cbToDoFilter->addItem(f.Name);
-    m_cbToDoFilter->setCurrentIndex(filters.IndexOfExpression(Settings.ToDo.ViewFilter));
+    FillNamedFilterCombo(m_cbToDoFilter, Settings.ToDo.Filters, Settings.ToDo.ViewFilter);
 }
 
 void TToDoPage::FillToDoPageSelect()

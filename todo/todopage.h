@@ -24,7 +24,9 @@
 #include <functional>
 
 class QAction;
+class QColor;
 class QComboBox;
+class QFont;
 class QIcon;
 class QMenu;
 class QPlainTextEdit;
@@ -34,6 +36,18 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct TToDoListResult;
+struct TToDoRow;
+
+// Draws a list row as ToDoRowStyle says (done and ignored struck out or in
+// italics, the configured colours) in each of its Columns; ListFont and
+// ListText are the list's own font and text colour.
+void ApplyToDoRowStyle(QTreeWidgetItem* Item, const TToDoRow& Row, int Columns, const QFont& ListFont,
+                       const QColor& ListText);
+
+// Fills a named-filter combo box with the names of Filters (the text form
+// of the named filters) and selects the one the stored ViewFilter shows
+// (none when it shows none); its signals are held back.
+void FillNamedFilterCombo(QComboBox* Combo, const QString& Filters, const QString& ViewFilter);
 
 class TToDoPage : public QWidget {
     Q_OBJECT
