@@ -27,6 +27,10 @@ inline void PressKey(QWidget* W, int Key, Qt::KeyboardModifiers Mods = Qt::NoMod
     }
     QKeyEvent release(QEvent::KeyRelease, Key, Mods, Text);
     QApplication::sendEvent(W, &release);
+    // The shortcut map keeps the modifiers it saw as the keyboard's state;
+    // the keys are up again now.
+    if (Mods != Qt::NoModifier)
+        qt_sendShortcutOverrideEvent(W, 0, 0, Qt::NoModifier);
     ProcessEvents();
 }
 
