@@ -334,11 +334,7 @@ void TPrjOvrProjectsPage::LoadProjectOverview(qint64 SelectId, const TProjectSea
     lvPrjOvrProjects->addTopLevelItems(items);
     if (select < 0)
         select = remembered;
-    if (select >= 0 && select < lvPrjOvrProjects->topLevelItemCount()) {
-        QTreeWidgetItem* item = lvPrjOvrProjects->topLevelItem(select);
-        lvPrjOvrProjects->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        lvPrjOvrProjects->scrollToItem(item);
-    }
+    SelectListRow(lvPrjOvrProjects, select);
     UpdateListSortMarks(lvPrjOvrProjects, Settings.OvrProjects.SortOrder, PrjOvrProjectsSortKeysByTag());
     UpdatePrjOvrProjectsActions();
     emit ListLoaded();
@@ -734,11 +730,7 @@ void TPrjOvrToDoPage::LoadOverviewToDoList(int Page, bool Recount)
         items.append(item);
     }
     lvPrjOvrToDo->addTopLevelItems(items);
-    if (remembered >= 0 && remembered < lvPrjOvrToDo->topLevelItemCount()) {
-        QTreeWidgetItem* item = lvPrjOvrToDo->topLevelItem(remembered);
-        lvPrjOvrToDo->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        lvPrjOvrToDo->scrollToItem(item);
-    }
+    SelectListRow(lvPrjOvrToDo, remembered);
     UpdateListSortMarks(lvPrjOvrToDo, Settings.OvrToDo.SortOrder, PrjOvrToDoSortKeysByTag());
     QString status = ToDoOpenCountText(MainDatabase ? CountAllOpenToDos(*MainDatabase) : 0);
     if (!result.FilterOk)

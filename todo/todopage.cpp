@@ -655,6 +655,15 @@ void ApplyToDoRowStyle(QTreeWidgetItem* Item, const TToDoRow& Row, int Columns, 
     }
 }
 
+void SelectListRow(QTreeWidget* List, int Row)
+{
+    if (Row < 0 || Row >= List->topLevelItemCount())
+        return;
+    QTreeWidgetItem* item = List->topLevelItem(Row);
+    List->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    List->scrollToItem(item);
+}
+
 void FillNamedFilterCombo(QComboBox* Combo, const QString& Filters, const QString& ViewFilter)
 {
     const QSignalBlocker block(Combo);
@@ -695,11 +704,7 @@ void TToDoPage::FillRows(const TToDoListResult& Result, qint64 SelectId, int Rem
 
     if (select < 0)
         select = RememberedIndex;
-    if (select >= 0 && select < m_lvToDo->topLevelItemCount()) {
-        QTreeWidgetItem* item = m_lvToDo->topLevelItem(select);
-        m_lvToDo->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_lvToDo->scrollToItem(item);
-    }
+    SelectListRow(m_lvToDo, select);
 }
 
 void TToDoPage::FillFilterCombo()

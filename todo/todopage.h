@@ -44,6 +44,9 @@ struct TToDoRow;
 void ApplyToDoRowStyle(QTreeWidgetItem* Item, const TToDoRow& Row, int Columns, const QFont& ListFont,
                        const QColor& ListText);
 
+// Makes Row (when it exists) the one selected, current and visible row.
+void SelectListRow(QTreeWidget* List, int Row);
+
 // Fills a named-filter combo box with the names of Filters (the text form
 // of the named filters) and selects the one the stored ViewFilter shows
 // (none when it shows none); its signals are held back.
