@@ -633,6 +633,10 @@ void TPrjOvrToDoPage::ApplyLanguage()
     pmnuPrjOvrToDoProgress->setTitle(MainText("pmnuPrjOvrToDoProgress", "&Fortschritt"));
     pmnuPrjOvrToDoOpenFile->setTitle(MainText("pmnuPrjOvrToDoOpenFile", "Datei \xC3\xB6&""ffnen"));
     pmnuPrjOvrToDoFilter->setTitle(MainText("pmnuPrjOvrToDoFilter", "&Ansicht"));
+    if (m_StateMenu)
+        m_StateMenu->setTitle(MainText("pmnuPrjOvrToDoState", "&Status"));
+    if (m_PriorityMenu)
+        m_PriorityMenu->setTitle(MainText("pmnuPrjOvrToDoPriority", "&Priorit\xC3\xA4t"));
     tbPrjOvrToDoState->setToolTip(MainText("tbPrjOvrToDoState", "Status \xC3\xA4ndern"));
     tbPrjOvrToDoPriority->setToolTip(MainText("tbPrjOvrToDoPriority", "Priorit\xC3\xA4t \xC3\xA4ndern"));
     tbPrjOvrToDoOpenFile->setToolTip(MainText("tbPrjOvrToDoOpenFile", "Angeh\xC3\xA4ngte Datei \xC3\xB6""ffnen"));
@@ -668,6 +672,7 @@ void TPrjOvrToDoPage::SetStateMenus(QMenu* State, QMenu* Priority)
     };
     hook(State, &TPrjOvrToDoPage::pmnuPrjOvrToDoStateChangeClick);
     hook(Priority, &TPrjOvrToDoPage::pmnuPrjOvrToDoPriorityChangeClick);
+    ApplyLanguage();
     UpdateOverviewToDoActions();
 }
 

@@ -424,6 +424,9 @@ TEST_F(Overview, StateAndPriorityKeysActOnTheFocusedOverviewList)
     // the overview's.
     for (QAction* a : Window->pmnuPrjOvrToDoState->actions())
         EXPECT_EQ(a->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+    // The popup menu shows both submenus under their captions.
+    EXPECT_EQ(Window->pmnuPrjOvrToDoState->title(), "&Status");
+    EXPECT_TRUE(ToDos()->pmnuPrjOvrToDo->actions().contains(Window->pmnuPrjOvrToDoPriority->menuAction()));
 }
 
 // Delete with Ctrl+Del: the entries and their attached files go.
