@@ -983,6 +983,13 @@ void TOverviewModule::FormCreate(TfrmMain& Main)
         window->tvNav->setCurrentItem(node);
         window->DeleteProjectOrFolder();
     };
+    // The information panels of both to-do lists share one height.
+    QObject::connect(todos->splitterPrjOvrToDoInfo, &QSplitter::splitterMoved, window, [window, todos] {
+        const int height = todos->txtPrjOvrToDoInfo->height();
+        Settings.Layout.InfoHeight = height;
+        if (auto* page = window->findChild<TToDoPage*>(QStringLiteral("tabToDoPage")))
+            page->SetInfoHeight(height);
+    });
     QObject::connect(todos, &TPrjOvrToDoPage::OpenCountTextChanged, window,
                      [window](const QString& Text) { window->SetStatusText(1, Text); });
     QObject::connect(projects, &TPrjOvrProjectsPage::ListLoaded, window, [window] {
@@ -1003,6 +1010,8 @@ void TOverviewModule::ConnectStateMenus(TfrmMain& Main)
 
 void TOverviewModule::FormShow(TfrmMain& Main)
 {
+    if (m_ToDo)
+        SetSplitterTailHeight(m_ToDo->splitterPrjOvrToDoInfo, Settings.Layout.InfoHeight);
     ConnectStateMenus(Main);
 }
 

@@ -518,15 +518,20 @@ int TToDoPage::InfoHeight() const
     return m_txtToDoInfo->height();
 }
 
-void TToDoPage::SetInfoHeight(int Height)
+void SetSplitterTailHeight(QSplitter* Splitter, int Height)
 {
-    QList<int> sizes = m_splitterToDoInfo->sizes();
+    const QList<int> sizes = Splitter->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     if (total <= 0) {
-        m_splitterToDoInfo->setSizes({1000, Height});
+        Splitter->setSizes({1000, Height});
         return;
     }
-    m_splitterToDoInfo->setSizes({std::max(1, total - Height), Height});
+    Splitter->setSizes({std::max(1, total - Height), Height});
+}
+
+void TToDoPage::SetInfoHeight(int Height)
+{
+    SetSplitterTailHeight(m_splitterToDoInfo, Height);
 }
 
 void TToDoPage::SetOpenCountText(const QString& Text)

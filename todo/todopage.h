@@ -44,6 +44,10 @@ struct TToDoRow;
 void ApplyToDoRowStyle(QTreeWidgetItem* Item, const TToDoRow& Row, int Columns, const QFont& ListFont,
                        const QColor& ListText);
 
+// Gives the lower part of a two-part splitter that height (the upper part
+// takes the rest).
+void SetSplitterTailHeight(QSplitter* Splitter, int Height);
+
 // Makes Row (when it exists) the one selected, current and visible row.
 void SelectListRow(QTreeWidget* List, int Row);
 

@@ -9,6 +9,7 @@
 #include "todo/overviewmodule.h"
 #include "todo/todolist.h"
 #include "todo/todomodule.h"
+#include "todo/todopage.h"
 #include "test_todolist_data.h"
 #include "todo_testinput.h"
 
@@ -16,7 +17,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -508,6 +511,32 @@ TEST_F(Overview, ProjectToDoListFilterCommandRunsTheDialog)
     EXPECT_EQ(Settings.ToDo.ViewFilter, " AND (state <> 7)");
     QTreeWidget* list = Window->findChild<QTreeWidget*>("lvToDo");
     EXPECT_EQ(list->topLevelItemCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Moving the splitter above the overview's information panel gives the
+// project list's panel the same height.
+TEST_F(Overview, InfoPanelsShareTheirHeight)
+{
+    OpenWindow();
+    AddProjects();
+    ShowToDoTab();
+    QSplitter* splitter = ToDos()->splitterPrjOvrToDoInfo;
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    ASSERT_GT(total, 100);
+    splitter->setSizes({total - 90, 90});
+    emit splitter->splitterMoved(total - 90, 1);
+    ProcessEvents();
+    auto* page = Window->findChild<TToDoPage*>("tabToDoPage");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Settings.Layout.InfoHeight, ToDos()->txtPrjOvrToDoInfo->height());
+    Window->tvNav->setCurrentItem(Child(Window->RootProjects, "Alpha"));
+    Window->pcProject->setCurrentWidget(Window->tabToDo);
+    ProcessEvents();
+    EXPECT_EQ(page->InfoHeight(), Settings.Layout.InfoHeight);
 }
 
 } // namespace
