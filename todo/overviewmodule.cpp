@@ -684,18 +684,10 @@ void TPrjOvrToDoPage::LoadOverviewToDoList(int Page, bool Recount)
         ? lvPrjOvrToDo->indexOfTopLevelItem(lvPrjOvrToDo->currentItem())
         : -1;
     lvPrjOvrToDo->clear();
-    m_RowIds.clear();
     UpdateListSortMarks(lvPrjOvrToDo, Settings.OvrToDo.SortOrder, PrjOvrToDoSortKeysByTag());
 
-    TToDoListRequest request;
+    TToDoListRequest request = MakeToDoListRequest(Settings.OvrToDo, Page, m_PageCount, Recount);
     request.Overview = true;
-    request.ViewFilter = Settings.OvrToDo.ViewFilter;
-    request.SortOrder = Settings.OvrToDo.SortOrder;
-    request.UsePageView = Settings.OvrToDo.UsePageView;
-    request.ItemsPerPage = Settings.OvrToDo.ItemsPerPage;
-    request.Page = Page;
-    request.PageCount = m_PageCount;
-    request.Recount = Recount;
     request.Macros = CurrentFilterMacroContext(QString(), Settings.ToDo.WarnFinishDays);
     const TToDoDisplay display = MakeToDoDisplay(Settings.ToDo);
     TToDoListResult result;

@@ -159,7 +159,6 @@ private:
     QPointer<QMenu> m_StateMenu;
     QPointer<QMenu> m_PriorityMenu;
     QList<QMetaObject::Connection> m_StateConnections;
-    QList<qint64> m_RowIds;
     int m_Page = 1;
     int m_PageCount = -1;
     bool m_Loading = false;

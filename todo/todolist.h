@@ -270,6 +270,22 @@ struct TToDoListRequest {
     TFilterMacroContext Macros;
 };
 
+// A request from a list's settings (Settings.ToDo or Settings.OvrToDo:
+// view filter, sort order, paging) and the page asked for.
+template <typename TListSettings>
+TToDoListRequest MakeToDoListRequest(const TListSettings& List, int Page, int PageCount, bool Recount)
+{
+    TToDoListRequest r;
+    r.ViewFilter = List.ViewFilter;
+    r.SortOrder = List.SortOrder;
+    r.UsePageView = List.UsePageView;
+    r.ItemsPerPage = List.ItemsPerPage;
+    r.Page = Page;
+    r.PageCount = PageCount;
+    r.Recount = Recount;
+    return r;
+}
+
 struct TToDoListResult {
     bool Ok = true;           // false: a query failed or the filter did not compile
     bool FilterOk = true;     // false: the view filter did not compile

@@ -596,15 +596,8 @@ void TToDoPage::LoadToDoList(qint64 SelectId, int Page, bool Recount)
         return;
     }
 
-    TToDoListRequest request;
+    TToDoListRequest request = MakeToDoListRequest(Settings.ToDo, Page, m_ToDoPageCount, Recount);
     request.ProjectId = m_ProjectId;
-    request.ViewFilter = Settings.ToDo.ViewFilter;
-    request.SortOrder = Settings.ToDo.SortOrder;
-    request.UsePageView = Settings.ToDo.UsePageView;
-    request.ItemsPerPage = Settings.ToDo.ItemsPerPage;
-    request.Page = Page;
-    request.PageCount = m_ToDoPageCount;
-    request.Recount = Recount;
     request.Macros = CurrentFilterMacroContext(m_ProductVersion, Settings.ToDo.WarnFinishDays);
 
     TToDoListResult result;
