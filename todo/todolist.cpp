@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <memory>
 
 const TToDoColumn ToDoColumns[kToDoColumnCount] = {
@@ -540,14 +541,17 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
     if (!Request.Overview)
         params.push_back(Request.ProjectId);
     params.insert(params.end(), filter.Params.begin(), filter.Params.end());
-    QString select = Request.Overview
-        ? QStringLiteral("SELECT todo.*, projects.name AS prjname") + from + QStringLiteral(" ORDER BY ")
-            + OverviewToDoOrderBySql(Request.SortOrder)
-        : QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY ") + ToDoOrderBySql(Request.SortOrder);
+    const QString columns = Request.Overview ? QStringLiteral("SELECT todo.*, projects.name AS prjname")
+                                             : QStringLiteral("SELECT *");
+    const QString orderBy = QStringLiteral(" ORDER BY ")
+        + (Request.Overview ? OverviewToDoOrderBySql(Request.SortOrder) : ToDoOrderBySql(Request.SortOrder));
+    const QString idColumn = Request.Overview ? QStringLiteral("todo.id") : QStringLiteral("id");
+    const QString select = columns + from + orderBy;
     const int perPage = ToDoItemsPerPage(Request.ItemsPerPage);
 
     try {
         std::unique_ptr<TSQLiteTable> t;
+        std::map<qint64, int> pageOrder;   // id -> position on the page (paged lists)
         if (Request.UsePageView) {
             if (r.PageCount < 1 || Request.Recount) {
                 auto count = Db.GetTable(QStringLiteral("SELECT COUNT(*)") + from + QLatin1Char(';'), params);
@@ -559,7 +563,25 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
             TSqlParams pageParams = params;
             pageParams.push_back(qint64(perPage));
             pageParams.push_back(offset);
-            t = Db.GetTable(select + QStringLiteral(" LIMIT ? OFFSET ?;"), pageParams);
+            // The page is found by the ids alone, so sorting a long list
+            // carries no more than the sort keys; then only the rows shown
+            // are read.
+            auto page = Db.GetTable(QStringLiteral("SELECT ") + idColumn + from + orderBy
+                                        + QStringLiteral(" LIMIT ? OFFSET ?;"),
+                                    pageParams);
+            TSqlParams pageIds;
+            QStringList marks;
+            for (; !page->Eof(); page->Next()) {
+                pageIds.push_back(page->FieldAsInteger(0));
+                marks << QStringLiteral("?");
+            }
+            page.reset();
+            for (size_t i = 0; i < pageIds.size(); ++i)
+                pageOrder.emplace(std::get<qint64>(pageIds[i]), int(i));
+            const QString where = Request.Overview ? QStringLiteral(" FROM todo,projects WHERE todo.projectid = "
+                                                                    "projects.id AND todo.id IN (")
+                                                   : QStringLiteral(" FROM todo WHERE id IN (");
+            t = Db.GetTable(columns + where + marks.join(QLatin1Char(',')) + QStringLiteral(");"), pageIds);
         } else {
             r.Page = 1;
             t = Db.GetTable(select + QLatin1Char(';'), params);
@@ -580,6 +602,24 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
             projectNames.push_back(TextCell(*t, projectName));
         }
         t.reset();
+        if (!pageOrder.empty()) {
+            // Back into the order of the page.
+            std::vector<TToDoRecord> sorted(pageOrder.size());
+            std::vector<QString> sortedNames(pageOrder.size());
+            size_t found = 0;
+            for (size_t i = 0; i < records.size(); ++i) {
+                const auto it = pageOrder.find(records[i].Id);
+                if (it == pageOrder.end())
+                    continue;
+                sorted[size_t(it->second)] = std::move(records[i]);
+                sortedNames[size_t(it->second)] = std::move(projectNames[i]);
+                ++found;
+            }
+            if (found != pageOrder.size())
+                return fail();
+            records = std::move(sorted);
+            projectNames = std::move(sortedNames);
+        }
 
         std::vector<qint64> ids;
         ids.reserve(records.size());

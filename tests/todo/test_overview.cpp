@@ -540,3 +540,24 @@ TEST_F(Overview, InfoPanelsShareTheirHeight)
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+N on the project list makes a new project in the navigation tree,
+// named in place there.
+TEST_F(Overview, NewProjectFromTheList)
+{
+    OpenWindow();
+    AddProjects();
+    SelectRoot();
+    QTreeWidget* list = Projects()->lvPrjOvrProjects;
+    list->setFocus();
+    PressKey(list, Qt::Key_N, Qt::ControlModifier);
+    ProcessEvents();
+    ASSERT_NE(NodeEditor(), nullptr) << "the new node is named in place";
+    CommitEditor("Delta");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM projects WHERE name = 'Delta';"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM projects;"), 4);
+}
+
+} // namespace
