@@ -40,7 +40,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <exception>
 
 namespace {
 
@@ -108,14 +107,7 @@ void AddPageControls(QToolBar* Bar, const char* Prev, const char* Combo, const c
     NextButton->setArrowType(Qt::RightArrow);
 }
 
-void RunGuarded(const std::function<void()>& Handler)
-{
-    try {
-        Handler();
-    } catch (const std::exception&) {
-        // An exception never leaves a slot; the list stays as it is.
-    }
-}
+
 
 } // namespace
 
@@ -248,7 +240,7 @@ TPrjOvrProjectsPage::TPrjOvrProjectsPage(QWidget* Parent) : QWidget(Parent)
 
 void TPrjOvrProjectsPage::Guarded(const std::function<void()>& Handler)
 {
-    RunGuarded(Handler);
+    RunShowingErrors(window(), Handler, [this] { UpdatePrjOvrProjectsActions(); });
 }
 
 void TPrjOvrProjectsPage::ApplyLanguage()
@@ -612,7 +604,10 @@ QAction* TPrjOvrToDoPage::Action(const QString& Name) const
 
 void TPrjOvrToDoPage::Guarded(const std::function<void()>& Handler)
 {
-    RunGuarded(Handler);
+    RunShowingErrors(window(), Handler, [this] {
+        m_Loading = false;
+        UpdateOverviewToDoActions();
+    });
 }
 
 void TPrjOvrToDoPage::ApplyLanguage()

@@ -540,12 +540,12 @@ void TToDoPage::SetOpenCountText(const QString& Text)
     emit OpenCountTextChanged(Text);
 }
 
-void TToDoPage::RunGuarded(const std::function<void()>& Handler)
+bool RunShowingErrors(QWidget* Owner, const std::function<void()>& Handler, const std::function<void()>& Recover)
 {
     QString message;
     try {
         Handler();
-        return;
+        return true;
     } catch (const ESQLiteException& e) {
         message = e.Message();
     } catch (const std::exception& e) {
@@ -553,16 +553,26 @@ void TToDoPage::RunGuarded(const std::function<void()>& Handler)
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }
-    // The load or selection that failed may have left the list half done:
-    // updates are on again and the actions match what is shown.
-    m_Loading = false;
-    m_lvToDo->setUpdatesEnabled(true);
-    try {
-        UpdateToDoActions();
-    } catch (...) {
+    if (Recover) {
+        try {
+            Recover();
+        } catch (...) {
+        }
     }
-    Prompts().MessageBox(window(), message, GetLangText(QStringLiteral("Main|frmTitle"), QStringLiteral("Halvorn Manager")),
+    Prompts().MessageBox(Owner, message, GetLangText(QStringLiteral("Main|frmTitle"), QStringLiteral("Halvorn Manager")),
                          TMsgIcon::Error, TMsgButtons::Ok);
+    return false;
+}
+
+void TToDoPage::RunGuarded(const std::function<void()>& Handler)
+{
+    RunShowingErrors(window(), Handler, [this] {
+        // The load or selection that failed may have left the list half
+        // done: updates are on again and the actions match what is shown.
+        m_Loading = false;
+        m_lvToDo->setUpdatesEnabled(true);
+        UpdateToDoActions();
+    });
 }
 
 // ---------------------------------------------------------------------------

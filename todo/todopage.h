@@ -44,6 +44,11 @@ struct TToDoRow;
 void ApplyToDoRowStyle(QTreeWidgetItem* Item, const TToDoRow& Row, int Columns, const QFont& ListFont,
                        const QColor& ListText);
 
+// Runs Handler; an exception it raises is caught: Recover (when given)
+// runs, then the error message is shown, owned by Owner. False then.
+bool RunShowingErrors(QWidget* Owner, const std::function<void()>& Handler,
+                      const std::function<void()>& Recover = {});
+
 // Gives the lower part of a two-part splitter that height (the upper part
 // takes the rest).
 void SetSplitterTailHeight(QSplitter* Splitter, int Height);

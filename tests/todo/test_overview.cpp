@@ -561,3 +561,23 @@ TEST_F(Overview, NewProjectFromTheList)
 }
 
 } // namespace
+
+namespace {
+
+// An exception in a command of the overview is shown and goes no further.
+TEST_F(Overview, AnExceptionInACommandIsShown)
+{
+    OpenWindow();
+    AddProjects();
+    ShowToDoTab();
+    ToDos()->FilterDialog = [](QWidget*, QString&) -> bool { throw std::runtime_error("dialog failed"); };
+    Prompts.AnswerMessage(TMsgResult::Ok);
+    ToDos()->Action("pmnuPrjOvrToDoFilterDialog")->trigger();
+    ProcessEvents();
+    ASSERT_EQ(Prompts.Count(TPromptKind::MessageBox), 1);
+    EXPECT_EQ(Prompts.Last().Text, "dialog failed");
+    EXPECT_EQ(Prompts.Last().Icon, TMsgIcon::Error);
+    EXPECT_EQ(ToDos()->lvPrjOvrToDo->topLevelItemCount(), 4);
+}
+
+} // namespace
