@@ -12,6 +12,8 @@
 #include "todo/overviewmodule.h"
 #include "todo/todolist.h"
 
+#include "benchutil.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,17 +27,6 @@ namespace {
 constexpr int kProjects = 10000;
 constexpr int kToDos = 100000;
 constexpr int kPerPage = 40;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "hvm_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // Makes MainDatabase the overview database, filling it on first use.
 void UseOverviewDatabase()
@@ -118,23 +109,12 @@ TToDoListRequest OverviewRequest(int64_t Last, int64_t Filter)
 void BM_QueryOverviewToDoList(benchmark::State& State)
 {
     UseOverviewDatabase();
-    const TToDoDisplay display = MakeToDoDisplay(TToDo());
-    const TToDoListRequest r = OverviewRequest(State.range(0), State.range(1));
-    size_t rows = 0;
-    int page = 0;
-    for (auto _ : State) {
-        TToDoListResult result = QueryToDoList(*MainDatabase, r, display);
-        rows = result.Rows.size();
-        page = result.Page;
-        benchmark::DoNotOptimize(result);
-    }
-    State.counters["rows"] = double(rows);
-    State.counters["page"] = page;
+    benchutil::MeasureToDoQuery(State, OverviewRequest(State.range(0), State.range(1)));
 }
 
 void BM_LoadOverviewToDoPage(benchmark::State& State)
 {
-    App();
+    benchutil::App();
     UseOverviewDatabase();
     Settings = TSettings();
     Settings.OvrToDo.UsePageView = true;
