@@ -581,3 +581,27 @@ TEST_F(Overview, AnExceptionInACommandIsShown)
 }
 
 } // namespace
+
+namespace {
+
+// A state change skips an entry that is gone and still changes the others;
+// the done version is that of each entry's own project.
+TEST_F(Overview, StateChangeSkipsVanishedEntries)
+{
+    OpenWindow();
+    AddProjects();
+    TToDo options;
+    options.VersionDoneToCurrent = true;
+    const qint64 cherry = Count("SELECT id FROM todo WHERE title = 'Cherry';");
+    const qint64 beta = Count("SELECT id FROM todo WHERE title = 'Beta one';");
+    const TOverviewBatchResult r = ChangeOverviewToDoState(*MainDatabase, {cherry, 424242, beta}, 7, options, 0);
+    EXPECT_EQ(r.Changed, 2);
+    EXPECT_EQ(r.Failed, 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM todo WHERE state = 7 AND id IN (?, ?);", {cherry, beta}), 2);
+    auto versions = MainDatabase->GetTable("SELECT version FROM todo WHERE id IN (?, ?) ORDER BY id;", {cherry, beta});
+    EXPECT_EQ(versions->FieldAsString(0), "2.0");
+    versions->Next();
+    EXPECT_EQ(versions->FieldAsString(0), "1.0");
+}
+
+} // namespace
