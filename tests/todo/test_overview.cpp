@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -602,6 +603,65 @@ TEST_F(Overview, StateChangeSkipsVanishedEntries)
     EXPECT_EQ(versions->FieldAsString(0), "2.0");
     versions->Next();
     EXPECT_EQ(versions->FieldAsString(0), "1.0");
+}
+
+} // namespace
+
+namespace {
+
+// A click on a column caption sorts by that column, a second click turns
+// the direction; the caption carries the sort mark. Both overview lists.
+TEST_F(Overview, ColumnClicksSortBothLists)
+{
+    OpenWindow();
+    AddProjects();
+    auto click = [](QTreeWidget* List, int Tag) {
+        QHeaderView* h = List->header();
+        const int logical = FindColumnByTag(List, Tag);
+        ASSERT_GE(logical, 0);
+        todotest::MouseClick(h->viewport(), QPoint(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2,
+                                                   h->height() / 2));
+        ProcessEvents();
+    };
+    SelectRoot();
+    QTreeWidget* projects = Projects()->lvPrjOvrProjects;
+    click(projects, poVersion);
+    EXPECT_TRUE(Settings.OvrProjects.SortOrder.startsWith("projects.version|projects.name|"))
+        << Settings.OvrProjects.SortOrder.toStdString();
+    EXPECT_EQ(ProjectNames(), (QStringList{"Gamma", "Beta", "Alpha"})) << "no version first, then 1.0, 2.0";
+    EXPECT_TRUE(projects->headerItem()->text(FindColumnByTag(projects, poVersion)).endsWith(" " + SortMarkerAsc));
+    click(projects, poVersion);
+    EXPECT_TRUE(Settings.OvrProjects.SortOrder.startsWith("*projects.version|"));
+    EXPECT_EQ(ProjectNames(), (QStringList{"Alpha", "Beta", "Gamma"}));
+
+    ShowToDoTab();
+    QTreeWidget* todos = ToDos()->lvPrjOvrToDo;
+    click(todos, otProjectName);
+    EXPECT_TRUE(Settings.OvrToDo.SortOrder.startsWith("projects.name|todo.state|"))
+        << Settings.OvrToDo.SortOrder.toStdString();
+    EXPECT_EQ(Column(todos, otProjectName), (QStringList{"Alpha", "Alpha", "Alpha", "Beta"}));
+    click(todos, 5);   // title
+    click(todos, 5);
+    EXPECT_TRUE(Settings.OvrToDo.SortOrder.startsWith("*todo.title|"));
+    EXPECT_EQ(ToDoTitles(), (QStringList{"Cherry", "Beta one", "Banana", "apple"}));
+    EXPECT_TRUE(todos->headerItem()->text(FindColumnByTag(todos, 5)).endsWith(" " + SortMarkerDesc));
+}
+
+// Ctrl+F and F3 in the overview's to-do list find a text with an
+// apostrophe in any cell.
+TEST_F(Overview, InListSearchFindsTheNextMatch)
+{
+    OpenWindow();
+    AddProjects();
+    Add(BetaId, "it's here");
+    ShowToDoTab();
+    QTreeWidget* list = ToDos()->lvPrjOvrToDo;
+    list->setFocus();
+    Prompts.AnswerInput("IT'S");
+    PressKey(list, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().first()->text(5), "it's here");
+    EXPECT_EQ(Prompts.Last().Caption, "Text suchen");
 }
 
 } // namespace
