@@ -10,6 +10,7 @@
 #include "mainwindow/mainimages.h"
 #include "mainwindow/pagesmodule.h"
 #include "snippets/snippetsmodule.h"
+#include "todo/overviewmodule.h"
 #include "todo/todomodule.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ QWidget* CreateMainWindow(const QString& ExeFileName)
     Window->AddModule(std::make_unique<TChangelogModule>());
     Window->AddModule(std::make_unique<TContactsModule>());
     Window->AddModule(std::make_unique<TSnippetsModule>());
+    Window->AddModule(std::make_unique<TOverviewModule>());
     if (!Window->FormCreate(ExeFileName))
         return nullptr;
     return Window.release();

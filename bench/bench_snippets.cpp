@@ -14,23 +14,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "benchutil.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
-
-void EnsureApp()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "hvm_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
 
 // A C++ file of Lines lines: functions with comments, strings, numbers and
 // a block comment every 50 lines.
@@ -73,7 +63,7 @@ BENCHMARK(BM_HighlightCpp10k)->Unit(benchmark::kMillisecond);
 
 void BM_ExportHtml10k(benchmark::State& State)
 {
-    EnsureApp();
+    benchutil::App();
     const THlRulesPtr Rules = HighlighterByName(QStringLiteral("C++"));
     const QFont Font(QStringLiteral("DejaVu Sans Mono"), 10);
     for (auto _ : State)
@@ -83,7 +73,7 @@ BENCHMARK(BM_ExportHtml10k)->Unit(benchmark::kMillisecond);
 
 void BM_ExportRtf10k(benchmark::State& State)
 {
-    EnsureApp();
+    benchutil::App();
     const THlRulesPtr Rules = HighlighterByName(QStringLiteral("C++"));
     const QFont Font(QStringLiteral("DejaVu Sans Mono"), 10);
     for (auto _ : State)
@@ -95,7 +85,7 @@ BENCHMARK(BM_ExportRtf10k)->Unit(benchmark::kMillisecond);
 // only the changed line is highlighted again.
 void BM_TypeInto10kHighlighted(benchmark::State& State)
 {
-    EnsureApp();
+    benchutil::App();
     QTextDocument Doc;
     Doc.setPlainText(CppFile());
     TRuleHighlighter Highlighter(&Doc);
@@ -116,7 +106,7 @@ TSQLiteDatabase& SnippetsDb()
     static std::unique_ptr<TSQLiteDatabase> Db;
     if (Db)
         return *Db;
-    EnsureApp();
+    benchutil::App();
     Db = std::make_unique<TSQLiteDatabase>(Dir.filePath(QStringLiteral("Snippets.db")));
     for (const char* T : {"folders", "snippets", "files"})
         CreateSchemaTable(*Db, QString::fromLatin1(T));

@@ -13,6 +13,8 @@
 #include "todo/todolist.h"
 #include "todo/todopage.h"
 
+#include "benchutil.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -27,18 +29,10 @@ constexpr int kProjects = 100;
 constexpr qint64 kProject = 50;
 constexpr int kPerPage = 40;
 
-QApplication& App()
+QTemporaryDir& BenchDir()
 {
-    static int argc = 1;
-    static char name[] = "hvm_bench";
-    static char* argv[] = {name, nullptr};
-    // Another benchmark may have made the application object already.
-    if (auto* Existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *Existing;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    static QTemporaryDir dir;
+    return dir;
 }
 
 // Makes MainDatabase the database with Count to-dos, filling it on first use.
@@ -88,24 +82,14 @@ TToDoListRequest Request(int64_t WithFilter, int Page)
 void BM_QueryToDoList(benchmark::State& State)
 {
     UseDatabase(int(State.range(0)));
-    const TToDoDisplay display = MakeToDoDisplay(TToDo());
     // The last page: ask for a page far beyond it, the query clamps.
     const int page = State.range(1) ? 1000000 : 1;
-    size_t rows = 0;
-    int shown = 0;
-    for (auto _ : State) {
-        TToDoListResult r = QueryToDoList(*MainDatabase, Request(State.range(2), page), display);
-        rows = r.Rows.size();
-        shown = r.Page;
-        benchmark::DoNotOptimize(r);
-    }
-    State.counters["rows"] = double(rows);
-    State.counters["page"] = shown;
+    benchutil::MeasureToDoQuery(State, Request(State.range(2), page));
 }
 
 void BM_LoadToDoList(benchmark::State& State)
 {
-    App();
+    benchutil::App();
     UseDatabase(int(State.range(0)));
     Settings = TSettings();
     Settings.ToDo.UsePageView = true;
@@ -125,7 +109,7 @@ void BM_LoadToDoList(benchmark::State& State)
 // The whole list of the project without pages (10, 100 or 1,000 rows).
 void BM_LoadToDoListUnpaged(benchmark::State& State)
 {
-    App();
+    benchutil::App();
     UseDatabase(int(State.range(0)));
     Settings = TSettings();
     Settings.ToDo.UsePageView = false;

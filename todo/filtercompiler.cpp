@@ -147,7 +147,7 @@ bool Tokenize(const QString& S, std::vector<TToken>& Tokens, QString& Error)
 
 class TFilterParser {
 public:
-    TFilterParser(const std::vector<TToken>& Tokens, const QStringList& Columns,
+    TFilterParser(const std::vector<TToken>& Tokens, const TFilterColumnMap& Columns,
                   const TFilterMacroContext& Context)
         : m_tokens(Tokens), m_columns(Columns), m_context(Context)
     {
@@ -211,12 +211,12 @@ private:
             || IsWord(T, "ANDNOT", Qt::CaseSensitive) || IsWord(T, "ORNOT", Qt::CaseSensitive);
     }
 
-    // The whitelisted spelling of a column name, or empty.
+    // The column a whitelisted name is written as, or empty.
     QString Column(const QString& Name) const
     {
-        for (const QString& c : m_columns)
-            if (c.compare(Name, Qt::CaseInsensitive) == 0)
-                return c;
+        for (const TFilterColumn& c : m_columns)
+            if (c.Name.compare(Name, Qt::CaseInsensitive) == 0)
+                return c.Column;
         return QString();
     }
 
@@ -341,7 +341,7 @@ private:
     }
 
     const std::vector<TToken>& m_tokens;
-    const QStringList& m_columns;
+    const TFilterColumnMap& m_columns;
     const TFilterMacroContext& m_context;
     size_t m_pos = 0;
 };
@@ -357,6 +357,16 @@ TCompiledFilter Failed(const QString& Error)
 } // namespace
 
 TCompiledFilter CompileViewFilter(const QString& ViewFilter, const QStringList& Columns,
+                                  const TFilterMacroContext& Context)
+{
+    TFilterColumnMap map;
+    map.reserve(Columns.size());
+    for (const QString& c : Columns)
+        map.push_back(TFilterColumn{c, c});
+    return CompileViewFilter(ViewFilter, map, Context);
+}
+
+TCompiledFilter CompileViewFilter(const QString& ViewFilter, const TFilterColumnMap& Columns,
                                   const TFilterMacroContext& Context)
 {
     if (ViewFilter.isEmpty())
@@ -389,4 +399,22 @@ QStringList ToDoFilterColumns()
     for (const QString& c : columns)
         list << QStringLiteral("todo.") + c;
     return list;
+}
+
+TFilterColumnMap OverviewFilterColumns()
+{
+    const QStringList todo = SchemaColumns(QStringLiteral("todo"));
+    const QStringList projects = SchemaColumns(QStringLiteral("projects"));
+    TFilterColumnMap map;
+    auto add = [&map](const QString& Table, const QStringList& Own, const QStringList& Other) {
+        for (const QString& c : Own) {
+            const QString qualified = Table + QLatin1Char('.') + c;
+            map.push_back(TFilterColumn{qualified, qualified});
+            if (!Other.contains(c))
+                map.push_back(TFilterColumn{c, qualified});
+        }
+    };
+    add(QStringLiteral("todo"), todo, projects);
+    add(QStringLiteral("projects"), projects, todo);
+    return map;
 }

@@ -42,11 +42,29 @@ struct TCompiledFilter {
     QString Error;       // why the filter did not compile
 };
 
+// The names a filter may use and the column each one is written as:
+// accepted name (letter case ignored) -> written column.
+struct TFilterColumn {
+    QString Name;
+    QString Column;
+};
+using TFilterColumnMap = QList<TFilterColumn>;
+
 // Compiles a view filter in its stored form (" AND (" + filter text + ")")
 // or as a bare filter text. An empty filter gives an empty condition.
+// Columns accepts each name as it is written.
 TCompiledFilter CompileViewFilter(const QString& ViewFilter, const QStringList& Columns,
+                                  const TFilterMacroContext& Context);
+TCompiledFilter CompileViewFilter(const QString& ViewFilter, const TFilterColumnMap& Columns,
                                   const TFilterMacroContext& Context);
 
 // The columns a filter of a project's to-do list may name: the columns of
 // the todo table, bare and with the prefix "todo.".
 QStringList ToDoFilterColumns();
+
+// The names a filter of the list of all projects' to-dos may use: every
+// column of todo as "todo.x" and of projects as "projects.x"; a bare name
+// that only one of the two tables has means that table's column. Names both
+// tables have (id, title, type, version, description) are accepted only
+// with their prefix, as SQLite would call them ambiguous.
+TFilterColumnMap OverviewFilterColumns();

@@ -223,6 +223,16 @@ QString FilterFieldColumn(int FieldNo, bool Overview)
     return column;
 }
 
+QString FilterDateText(const QDate& Date, const TFilterLanguage& Lang)
+{
+    return FormatDateTime(Lang.DateFormat, TDateTime(DateToDayNumber(Date)), UserFormatSettings());
+}
+
+QDate FilterDateFromText(const QString& Text, const TFilterLanguage& Lang)
+{
+    return ReadShortDate(Text, Lang.DateFormat, UserFormatSettings());
+}
+
 TFilterLanguage MakeFilterLanguage(bool Overview)
 {
     TFilterLanguage l;
@@ -368,7 +378,7 @@ QString NodeToExpression(const QString& NodeText, TFilterNodeKind Kind, const TF
         return prefix + QString::number(index);
     }
     case TFilterValueKind::Date: {
-        const QDate date = ReadShortDate(shown, Lang.DateFormat, UserFormatSettings());
+        const QDate date = FilterDateFromText(shown, Lang);
         if (!date.isValid())
             return fail();
         const qint64 seconds = DateTimeToUnixTime(TDateTime(DateToDayNumber(date)) + kNoon);
@@ -459,6 +469,10 @@ TExpressionToTreeResult ExpressionToTree(const QString& Text, const TFilterLangu
             continue;
         }
         if (token == QLatin1String("(")) {
+            if (static_cast<int>(parent.size()) >= kMaxFilterTreeNesting) {
+                r.Ok = false;
+                break;
+            }
             add(TFilterNodeKind::Block, Lang.BlockText);
             parent = r.SelectedPath;
             continue;

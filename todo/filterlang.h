@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+class QDate;
+
 #include <vector>
 
 // How the value of a field is shown in the dialog and written into the text.
@@ -96,6 +98,11 @@ struct TFilterLanguage {
 // left empty for the caller to fill.
 TFilterLanguage MakeFilterLanguage(bool Overview);
 
+// A date as the dialogs show it (Lang.DateFormat) and read back; a text
+// that is not a date in that format gives a null date.
+QString FilterDateText(const QDate& Date, const TFilterLanguage& Lang);
+QDate FilterDateFromText(const QString& Text, const TFilterLanguage& Lang);
+
 // The comparison operators every field offers, in dialog order.
 QStringList FilterCompareOperators();   // "=", "<>", "<", "<=", ">", ">="
 
@@ -154,6 +161,9 @@ struct TExpressionToTreeResult {
     // node the dialog selects); empty when no node was added.
     std::vector<int> SelectedPath;
 };
+// Blocks nest at most kMaxFilterTreeNesting deep; a deeper text is read
+// like any other bad text.
+inline constexpr int kMaxFilterTreeNesting = 64;
 TExpressionToTreeResult ExpressionToTree(const QString& Text, const TFilterLanguage& Lang);
 
 // Stored form of a view filter: empty, or " AND (" + filter text + ")". A

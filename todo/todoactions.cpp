@@ -523,7 +523,8 @@ QStringList ToDoValueFilterColumns()
             QStringLiteral("category")};
 }
 
-std::optional<QString> ToDoValueFilter(TSQLiteDatabase& Db, qint64 Id, const QString& Column, bool Show)
+std::optional<QString> ToDoValueFilter(TSQLiteDatabase& Db, qint64 Id, const QString& Column, bool Show,
+                                       const QString& Prefix)
 {
     if (!ToDoValueFilterColumns().contains(Column))
         return std::nullopt;
@@ -531,7 +532,7 @@ std::optional<QString> ToDoValueFilter(TSQLiteDatabase& Db, qint64 Id, const QSt
         const auto T = Db.GetTable(QStringLiteral("SELECT * FROM todo WHERE id=?;"), {Id});
         if (T->RowCount() != 1)
             return std::nullopt;
-        return FilterByValueExpression(Column, Show, T->FieldByName(Column));
+        return FilterByValueExpression(Prefix + Column, Show, T->FieldByName(Column));
     } catch (const ESQLiteException&) {
         return std::nullopt;
     }

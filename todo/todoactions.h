@@ -193,7 +193,10 @@ QStringList ToDoValueFilterColumns();
 // the value of the entry Id: FilterByValueExpression of the stored value.
 // Nothing when the column is not one of ToDoValueFilterColumns, the query
 // fails or not exactly one row comes back.
-std::optional<QString> ToDoValueFilter(TSQLiteDatabase& Db, qint64 Id, const QString& Column, bool Show);
+// Prefix goes before the column in the filter ("todo." for the list of all
+// projects' to-dos).
+std::optional<QString> ToDoValueFilter(TSQLiteDatabase& Db, qint64 Id, const QString& Column, bool Show,
+                                       const QString& Prefix = QString());
 
 // The display names (PersonDisplayName) of all persons of the address book
 // ordered by first name, middle name, name and alias; empty when there is

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <memory>
 
 const TToDoColumn ToDoColumns[kToDoColumnCount] = {
@@ -210,6 +211,23 @@ QString ToDoSortKeys(const QString& SortOrder)
     QString keys = kBar + SortOrder + kBar;
     keys.replace(QStringLiteral("|title|"), QStringLiteral("|title|description|changelog|"));
     return keys;
+}
+
+QString OverviewToDoOrderBySql(const QString& SortOrder)
+{
+    static const QStringList whitelist = [] {
+        QStringList columns;
+        for (const char* table : {"todo", "projects"})
+            for (const QString& c : SchemaColumns(QLatin1String(table)))
+                columns << QLatin1String(table) + QLatin1Char('.') + c;
+        return columns;
+    }();
+    auto keys = [](const QString& Order) {
+        QString k = kBar + Order + kBar;
+        k.replace(QStringLiteral("|todo.title|"), QStringLiteral("|todo.title|todo.description|todo.changelog|"));
+        return k;
+    };
+    return SortOrderToSql(keys(SortOrder), whitelist, keys(TOvrToDo().SortOrder));
 }
 
 QString ToDoOrderBySql(const QString& SortOrder)
@@ -453,6 +471,17 @@ std::vector<TToDoFile> ToDoFiles(TSQLiteDatabase& Db, qint64 ToDoId)
     return files;
 }
 
+qint64 CountAllOpenToDos(TSQLiteDatabase& Db)
+{
+    try {
+        auto t = Db.GetTable(QStringLiteral("SELECT COUNT(*) FROM todo WHERE state < ?;"),
+                             TSqlParams{qint64(kToDoStateDone)});
+        return t->RowCount() > 0 ? IntCell(*t, 0) : 0;
+    } catch (const ESQLiteException&) {
+        return -1;
+    }
+}
+
 qint64 CountOpenToDos(TSQLiteDatabase& Db, qint64 ProjectId)
 {
     try {
@@ -483,7 +512,7 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
     r.ViewFilter = NormalizeViewFilter(Request.ViewFilter);
     r.Page = 1;
     r.PageCount = Request.PageCount;
-    if (Request.ProjectId < 0)
+    if (!Request.Overview && Request.ProjectId < 0)
         return r;
 
     auto fail = [&r]() {
@@ -494,22 +523,35 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
         return r;
     };
 
-    const TCompiledFilter filter = CompileViewFilter(r.ViewFilter, ToDoFilterColumns(), Request.Macros);
+    const TCompiledFilter filter = Request.Overview
+        ? CompileViewFilter(r.ViewFilter, OverviewFilterColumns(), Request.Macros)
+        : CompileViewFilter(r.ViewFilter, ToDoFilterColumns(), Request.Macros);
     if (!filter.Ok) {
         r.FilterOk = false;
         r.FilterError = filter.Error;
         return fail();
     }
 
-    const QString from = QStringLiteral(" FROM todo WHERE projectid = ?") + filter.Sql;
-    TSqlParams params{Request.ProjectId};
+    // The overview joins each entry with its project; an entry whose
+    // project is gone is not listed.
+    const QString from = (Request.Overview ? QStringLiteral(" FROM todo,projects WHERE todo.projectid = projects.id")
+                                           : QStringLiteral(" FROM todo WHERE projectid = ?"))
+        + filter.Sql;
+    TSqlParams params;
+    if (!Request.Overview)
+        params.push_back(Request.ProjectId);
     params.insert(params.end(), filter.Params.begin(), filter.Params.end());
-    QString select = QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY ")
-        + ToDoOrderBySql(Request.SortOrder);
+    const QString columns = Request.Overview ? QStringLiteral("SELECT todo.*, projects.name AS prjname")
+                                             : QStringLiteral("SELECT *");
+    const QString orderBy = QStringLiteral(" ORDER BY ")
+        + (Request.Overview ? OverviewToDoOrderBySql(Request.SortOrder) : ToDoOrderBySql(Request.SortOrder));
+    const QString idColumn = Request.Overview ? QStringLiteral("todo.id") : QStringLiteral("id");
+    const QString select = columns + from + orderBy;
     const int perPage = ToDoItemsPerPage(Request.ItemsPerPage);
 
     try {
         std::unique_ptr<TSQLiteTable> t;
+        std::map<qint64, int> pageOrder;   // id -> position on the page (paged lists)
         if (Request.UsePageView) {
             if (r.PageCount < 1 || Request.Recount) {
                 auto count = Db.GetTable(QStringLiteral("SELECT COUNT(*)") + from + QLatin1Char(';'), params);
@@ -521,7 +563,25 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
             TSqlParams pageParams = params;
             pageParams.push_back(qint64(perPage));
             pageParams.push_back(offset);
-            t = Db.GetTable(select + QStringLiteral(" LIMIT ? OFFSET ?;"), pageParams);
+            // The page is found by the ids alone, so sorting a long list
+            // carries no more than the sort keys; then only the rows shown
+            // are read.
+            auto page = Db.GetTable(QStringLiteral("SELECT ") + idColumn + from + orderBy
+                                        + QStringLiteral(" LIMIT ? OFFSET ?;"),
+                                    pageParams);
+            TSqlParams pageIds;
+            QStringList marks;
+            for (; !page->Eof(); page->Next()) {
+                pageIds.push_back(page->FieldAsInteger(0));
+                marks << QStringLiteral("?");
+            }
+            page.reset();
+            for (size_t i = 0; i < pageIds.size(); ++i)
+                pageOrder.emplace(std::get<qint64>(pageIds[i]), int(i));
+            const QString where = Request.Overview ? QStringLiteral(" FROM todo,projects WHERE todo.projectid = "
+                                                                    "projects.id AND todo.id IN (")
+                                                   : QStringLiteral(" FROM todo WHERE id IN (");
+            t = Db.GetTable(columns + where + marks.join(QLatin1Char(',')) + QStringLiteral(");"), pageIds);
         } else {
             r.Page = 1;
             t = Db.GetTable(select + QLatin1Char(';'), params);
@@ -529,11 +589,37 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
         }
 
         const TToDoFieldMap fields(*t);
+        int projectName = -1;
+        if (Request.Overview)
+            for (int c = 0; c < t->ColumnCount(); ++c)
+                if (t->ColumnName(c) == QLatin1String("PRJNAME"))
+                    projectName = c;
         std::vector<TToDoRecord> records;
+        std::vector<QString> projectNames;
         records.reserve(size_t(t->RowCount()));
-        for (; !t->Eof(); t->Next())
+        for (; !t->Eof(); t->Next()) {
             records.push_back(ReadRecord(*t, fields));
+            projectNames.push_back(TextCell(*t, projectName));
+        }
         t.reset();
+        if (!pageOrder.empty()) {
+            // Back into the order of the page.
+            std::vector<TToDoRecord> sorted(pageOrder.size());
+            std::vector<QString> sortedNames(pageOrder.size());
+            size_t found = 0;
+            for (size_t i = 0; i < records.size(); ++i) {
+                const auto it = pageOrder.find(records[i].Id);
+                if (it == pageOrder.end())
+                    continue;
+                sorted[size_t(it->second)] = std::move(records[i]);
+                sortedNames[size_t(it->second)] = std::move(projectNames[i]);
+                ++found;
+            }
+            if (found != pageOrder.size())
+                return fail();
+            records = std::move(sorted);
+            projectNames = std::move(sortedNames);
+        }
 
         std::vector<qint64> ids;
         ids.reserve(records.size());
@@ -543,8 +629,10 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
         GatherFileNames(Db, ids, files);
 
         r.Rows.reserve(records.size());
-        for (size_t i = 0; i < records.size(); ++i)
+        for (size_t i = 0; i < records.size(); ++i) {
             r.Rows.push_back(BuildToDoRow(records[i], Display, files[i]));
+            r.Rows.back().ProjectName = projectNames[i];
+        }
     } catch (const ESQLiteException&) {
         return fail();
     }

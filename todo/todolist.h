@@ -194,6 +194,7 @@ struct TToDoRow {
     std::array<QString, kToDoColumnCount> Cells;
     int StateImage = -1;
     int PriorityImage = -1;
+    QString ProjectName;   // the entry's project (list of all projects' to-dos only)
 };
 
 // The row of one entry; FileNames are the names of its attached files.
@@ -236,6 +237,14 @@ std::vector<TToDoFile> ToDoFiles(TSQLiteDatabase& Db, qint64 ToDoId);
 // The number of open entries (state below 7) of a project, regardless of
 // filter and page; -1 when the query fails.
 qint64 CountOpenToDos(TSQLiteDatabase& Db, qint64 ProjectId);
+// The same for the entries of all projects.
+qint64 CountAllOpenToDos(TSQLiteDatabase& Db);
+
+// The list of all projects' to-dos sorts by qualified columns: the text
+// after "ORDER BY" for its stored sort order, every "|todo.title|" followed
+// by the description and changelog keys, the columns of todo and projects
+// (qualified) as whitelist; nothing usable gives the built-in order.
+QString OverviewToDoOrderBySql(const QString& SortOrder);
 
 // The status-bar text of the open count ("Main|sbToDoState"); a count below
 // 0 shows 0.
@@ -245,6 +254,11 @@ QString ToDoOpenCountText(qint64 Count);
 QString ToDoBadFilterHint(const QString& Error);
 
 struct TToDoListRequest {
+    // The list of all projects' to-dos: every entry whose project exists,
+    // with its project's name; ProjectId is not used, the view filter uses
+    // the overview's column names (OverviewFilterColumns) and the sort
+    // order OverviewToDoOrderBySql.
+    bool Overview = false;
     qint64 ProjectId = -1;
     QString ViewFilter;       // as stored; normalised here
     QString SortOrder;
@@ -255,6 +269,22 @@ struct TToDoListRequest {
     bool Recount = true;
     TFilterMacroContext Macros;
 };
+
+// A request from a list's settings (Settings.ToDo or Settings.OvrToDo:
+// view filter, sort order, paging) and the page asked for.
+template <typename TListSettings>
+TToDoListRequest MakeToDoListRequest(const TListSettings& List, int Page, int PageCount, bool Recount)
+{
+    TToDoListRequest r;
+    r.ViewFilter = List.ViewFilter;
+    r.SortOrder = List.SortOrder;
+    r.UsePageView = List.UsePageView;
+    r.ItemsPerPage = List.ItemsPerPage;
+    r.Page = Page;
+    r.PageCount = PageCount;
+    r.Recount = Recount;
+    return r;
+}
 
 struct TToDoListResult {
     bool Ok = true;           // false: a query failed or the filter did not compile

@@ -4,6 +4,7 @@
 #include "core/startup.h"
 #include "mainwindow/formMain.h"
 #include "mainwindow/mainimages.h"
+#include "todo/formToDoFilter.h"
 #include "todo/todopage.h"
 #include "todo/todopageactions.h"
 
@@ -40,6 +41,9 @@ void TToDoModule::FormCreate(TfrmMain& Main)
     // The commands of the list: new, edit, delete, state, priority,
     // progress, versions, copy and move, search and the view filters.
     m_Actions = new TToDoPageActions(*Page, Page);
+    m_Actions->SetFilterDialog([](QWidget* Parent, QString& Result) {
+        return RunToDoFilterDialog(Parent, false, Result);
+    });
 
     TfrmMain* Window = &Main;
     QObject::connect(Page, &TToDoPage::OpenCountTextChanged, Window,

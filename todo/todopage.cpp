@@ -549,15 +549,20 @@ int TToDoPage::InfoHeight() const
     return m_txtToDoInfo->height();
 }
 
-void TToDoPage::SetInfoHeight(int Height)
+void SetSplitterTailHeight(QSplitter* Splitter, int Height)
 {
-    QList<int> sizes = m_splitterToDoInfo->sizes();
+    const QList<int> sizes = Splitter->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     if (total <= 0) {
-        m_splitterToDoInfo->setSizes({1000, Height});
+        Splitter->setSizes({1000, Height});
         return;
     }
-    m_splitterToDoInfo->setSizes({std::max(1, total - Height), Height});
+    Splitter->setSizes({std::max(1, total - Height), Height});
+}
+
+void TToDoPage::SetInfoHeight(int Height)
+{
+    SetSplitterTailHeight(m_splitterToDoInfo, Height);
 }
 
 void TToDoPage::SetOpenCountText(const QString& Text)
@@ -566,12 +571,12 @@ void TToDoPage::SetOpenCountText(const QString& Text)
     emit OpenCountTextChanged(Text);
 }
 
-void TToDoPage::RunGuarded(const std::function<void()>& Handler)
+bool RunShowingErrors(QWidget* Owner, const std::function<void()>& Handler, const std::function<void()>& Recover)
 {
     QString message;
     try {
         Handler();
-        return;
+        return true;
     } catch (const ESQLiteException& e) {
         message = e.Message();
     } catch (const std::exception& e) {
@@ -579,16 +584,26 @@ void TToDoPage::RunGuarded(const std::function<void()>& Handler)
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }
-    // The load or selection that failed may have left the list half done:
-    // updates are on again and the actions match what is shown.
-    m_Loading = false;
-    m_lvToDo->setUpdatesEnabled(true);
-    try {
-        UpdateToDoActions();
-    } catch (...) {
+    if (Recover) {
+        try {
+            Recover();
+        } catch (...) {
+        }
     }
-    Prompts().MessageBox(window(), message, GetLangText(QStringLiteral("Main|frmTitle"), QStringLiteral("Halvorn Manager")),
+    Prompts().MessageBox(Owner, message, GetLangText(QStringLiteral("Main|frmTitle"), QStringLiteral("Halvorn Manager")),
                          TMsgIcon::Error, TMsgButtons::Ok);
+    return false;
+}
+
+void TToDoPage::RunGuarded(const std::function<void()>& Handler)
+{
+    RunShowingErrors(window(), Handler, [this] {
+        // The load or selection that failed may have left the list half
+        // done: updates are on again and the actions match what is shown.
+        m_Loading = false;
+        m_lvToDo->setUpdatesEnabled(true);
+        UpdateToDoActions();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -622,15 +637,8 @@ void TToDoPage::LoadToDoList(qint64 SelectId, int Page, bool Recount)
         return;
     }
 
-    TToDoListRequest request;
+    TToDoListRequest request = MakeToDoListRequest(Settings.ToDo, Page, m_ToDoPageCount, Recount);
     request.ProjectId = m_ProjectId;
-    request.ViewFilter = Settings.ToDo.ViewFilter;
-    request.SortOrder = Settings.ToDo.SortOrder;
-    request.UsePageView = Settings.ToDo.UsePageView;
-    request.ItemsPerPage = Settings.ToDo.ItemsPerPage;
-    request.Page = Page;
-    request.PageCount = m_ToDoPageCount;
-    request.Recount = Recount;
     request.Macros = CurrentFilterMacroContext(m_ProductVersion, Settings.ToDo.WarnFinishDays);
 
     TToDoListResult result;
@@ -669,9 +677,47 @@ void TToDoPage::LoadToDoList(qint64 SelectId, int Page, bool Recount)
     lvToDoChange();
 }
 
+void ApplyToDoRowStyle(QTreeWidgetItem* Item, const TToDoRow& Row, int Columns, const QFont& ListFont,
+                       const QColor& ListText)
+{
+    const TToDoRowStyle style = ToDoRowStyle(Row, Settings.ToDo);
+    if (!style.StrikeOut && !style.Italic && !style.HasColor)
+        return;
+    QFont font = ListFont;
+    font.setStrikeOut(style.StrikeOut);
+    font.setItalic(style.Italic);
+    const QColor color = style.HasColor ? ColorToQColor(style.Color) : ListText;
+    for (int c = 0; c < Columns; ++c) {
+        Item->setFont(c, font);
+        if (style.HasColor && color.isValid())
+            Item->setForeground(c, color);
+    }
+}
+
+void SelectListRow(QTreeWidget* List, int Row)
+{
+    if (Row < 0 || Row >= List->topLevelItemCount())
+        return;
+    QTreeWidgetItem* item = List->topLevelItem(Row);
+    List->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    List->scrollToItem(item);
+}
+
+void FillNamedFilterCombo(QComboBox* Combo, const QString& Filters, const QString& ViewFilter)
+{
+    const QSignalBlocker block(Combo);
+    Combo->clear();
+    TFilter filters;
+    filters.LoadFromText(Filters);
+    TFilterItem f;
+    for (int i = 0; i < filters.Count(); ++i)
+        if (filters.Get(i, f))
+            Combo->addItem(f.Name);
+    Combo->setCurrentIndex(filters.IndexOfExpression(ViewFilter));
+}
+
 void TToDoPage::FillRows(const TToDoListResult& Result, qint64 SelectId, int RememberedIndex)
 {
-    const TToDo& o = Settings.ToDo;
     const QColor listText = m_lvToDo->palette().color(QPalette::Text);
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(Result.Rows.size()));
@@ -688,18 +734,7 @@ void TToDoPage::FillRows(const TToDoListResult& Result, qint64 SelectId, int Rem
             if (row.PriorityImage >= 0)
                 item->setIcon(ttPriority, m_Images(row.PriorityImage));
         }
-        const TToDoRowStyle style = ToDoRowStyle(row, o);
-        if (style.StrikeOut || style.Italic || style.HasColor) {
-            QFont font = m_lvToDo->font();
-            font.setStrikeOut(style.StrikeOut);
-            font.setItalic(style.Italic);
-            const QColor color = style.HasColor ? ColorToQColor(style.Color) : listText;
-            for (int tag = 0; tag < kToDoColumnCount; ++tag) {
-                item->setFont(tag, font);
-                if (style.HasColor && color.isValid())
-                    item->setForeground(tag, color);
-            }
-        }
+        ApplyToDoRowStyle(item, row, kToDoColumnCount, m_lvToDo->font(), listText);
         if (row.Record.Id == SelectId)
             select = int(items.size());
         items.append(item);
@@ -708,24 +743,12 @@ void TToDoPage::FillRows(const TToDoListResult& Result, qint64 SelectId, int Rem
 
     if (select < 0)
         select = RememberedIndex;
-    if (select >= 0 && select < m_lvToDo->topLevelItemCount()) {
-        QTreeWidgetItem* item = m_lvToDo->topLevelItem(select);
-        m_lvToDo->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_lvToDo->scrollToItem(item);
-    }
+    SelectListRow(m_lvToDo, select);
 }
 
 void TToDoPage::FillFilterCombo()
 {
-    const QSignalBlocker block(m_cbToDoFilter);
-    m_cbToDoFilter->clear();
-    TFilter filters;
-    filters.LoadFromText(Settings.ToDo.Filters);
-    TFilterItem f;
-    for (int i = 0; i < filters.Count(); ++i)
-        if (filters.Get(i, f))
-            m_cbToDoFilter->addItem(f.Name);
-    m_cbToDoFilter->setCurrentIndex(filters.IndexOfExpression(Settings.ToDo.ViewFilter));
+    FillNamedFilterCombo(m_cbToDoFilter, Settings.ToDo.Filters, Settings.ToDo.ViewFilter);
 }
 
 void TToDoPage::FillToDoPageSelect()

@@ -25,7 +25,10 @@
 #include <functional>
 
 class QAction;
+class QColor;
 class QComboBox;
+class QFont;
+class QIcon;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
@@ -34,6 +37,30 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct TToDoListResult;
+struct TToDoRow;
+
+// Draws a list row as ToDoRowStyle says (done and ignored struck out or in
+// italics, the configured colours) in each of its Columns; ListFont and
+// ListText are the list's own font and text colour.
+void ApplyToDoRowStyle(QTreeWidgetItem* Item, const TToDoRow& Row, int Columns, const QFont& ListFont,
+                       const QColor& ListText);
+
+// Runs Handler; an exception it raises is caught: Recover (when given)
+// runs, then the error message is shown, owned by Owner. False then.
+bool RunShowingErrors(QWidget* Owner, const std::function<void()>& Handler,
+                      const std::function<void()>& Recover = {});
+
+// Gives the lower part of a two-part splitter that height (the upper part
+// takes the rest).
+void SetSplitterTailHeight(QSplitter* Splitter, int Height);
+
+// Makes Row (when it exists) the one selected, current and visible row.
+void SelectListRow(QTreeWidget* List, int Row);
+
+// Fills a named-filter combo box with the names of Filters (the text form
+// of the named filters) and selects the one the stored ViewFilter shows
+// (none when it shows none); its signals are held back.
+void FillNamedFilterCombo(QComboBox* Combo, const QString& Filters, const QString& ViewFilter);
 
 class TToDoPage : public QWidget {
     Q_OBJECT

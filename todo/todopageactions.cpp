@@ -202,17 +202,21 @@ void TToDoPageActions::lvToDoDblClick()
 // ---------------------------------------------------------------------------
 // Deleting
 
+bool ConfirmToDoDelete(QWidget* Owner, int Count)
+{
+    return Count == 1
+        ? Confirm(Owner, "Main|MsgToDoDelText", "Soll der ausgewählte Eintrag gelöscht werden?",
+                  "Main|MsgToDoDelTitle", "Eintrag löschen")
+        : Confirm(Owner, "Main|MsgToDoDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?",
+                  "Main|MsgToDoDelMultiTitle", "Einträge löschen");
+}
+
 void TToDoPageActions::DeleteToDos()
 {
     const QList<qint64> ids = SelectedIds();
     if (ids.isEmpty() || !MainDatabase)
         return;
-    const bool yes = ids.size() == 1
-        ? Confirm(Owner(), "Main|MsgToDoDelText", "Soll der ausgewählte Eintrag gelöscht werden?",
-                  "Main|MsgToDoDelTitle", "Eintrag löschen")
-        : Confirm(Owner(), "Main|MsgToDoDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?",
-                  "Main|MsgToDoDelMultiTitle", "Einträge löschen");
-    if (!yes)
+    if (!ConfirmToDoDelete(Owner(), int(ids.size())))
         return;
     TWaitCursor wait;
     const TToDoBatchResult r = DeleteToDoEntries(*MainDatabase, ids, AttachmentsFolder());

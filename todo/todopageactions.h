@@ -28,6 +28,10 @@ class TToDoPage;
 // user confirms.
 using TToDoFilterDialog = std::function<bool(QWidget* Parent, QString& ResultExpression)>;
 
+// The question before entries are deleted (one or Count entries); true
+// for Yes.
+bool ConfirmToDoDelete(QWidget* Owner, int Count);
+
 class TToDoPageActions : public QObject {
     Q_OBJECT
 public:
