@@ -173,8 +173,9 @@ TEST(OverviewFilter, NamesMapToTheirWrittenColumns)
     for (const auto& c : cases) {
         const TCompiledFilter f = CompileViewFilter(c.Filter, OverviewFilterColumns(), TFilterMacroContext{});
         EXPECT_EQ(f.Ok, *c.Sql != 0) << c.Filter << " " << f.Error.toStdString();
-        if (f.Ok)
+        if (f.Ok) {
             EXPECT_EQ(f.Sql.toStdString(), c.Sql) << c.Filter;
+        }
     }
 }
 
