@@ -550,18 +550,23 @@ bool TfrmMain::FormCreate(const QString& ExeFileName)
     if (InstanceGuard)
         connect(InstanceGuard, &TSingleInstance::ActivateRequested, this, &TfrmMain::ShowFromTray);
     // A logout or a SIGTERM must not lose the settings: they are saved
-    // without asking about running stopwatches.
+    // once, without asking about running stopwatches (their start stays
+    // stored, as at a normal close), and nothing modal runs on that path.
     if (auto* App = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(App, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SaveSessionState(); });
-        connect(App, &QCoreApplication::aboutToQuit, this, [this] {
-            if (!m_Closed)
-                SaveSessionState();
+        connect(App, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+            if (m_Closed || m_SessionSaved)
+                return;
+            SaveSessionState();
+            m_SessionSaved = true;
         });
+        connect(App, &QCoreApplication::aboutToQuit, this, [this] { EndSession(); });
     }
     m_Termination = new TTerminationNotifier(this);
     connect(m_Termination, &TTerminationNotifier::TerminationRequested, this, [this] {
-        SaveSessionState();
-        QCoreApplication::quit();
+        EndSession();
+        // Leaves every event loop, a modal one included; the window is
+        // destroyed by the main block.
+        QCoreApplication::exit(0);
     });
     QApplication::instance()->installEventFilter(this);
     return true;
@@ -1384,6 +1389,12 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
         Event->accept();
         return;
     }
+    if (m_SessionSaved) {
+        // The session ends: it has been saved already and asks nothing.
+        m_Closed = true;
+        Event->accept();
+        return;
+    }
     if (!m_CloseRequested && Settings.MinOnClose) {
         Event->ignore();
         showMinimized();
@@ -1431,6 +1442,15 @@ void TfrmMain::SaveSessionState()
     if (QTreeWidgetItem* Node = tvNav->currentItem())
         Settings.LastNavItem = GetNodePath(Node, true);
     SaveSettings();
+}
+
+void TfrmMain::EndSession()
+{
+    if (m_Closed || !m_Created)
+        return;
+    if (!m_SessionSaved)
+        SaveSessionState();
+    m_Closed = true;
 }
 
 bool TfrmMain::FormCloseQuery()
@@ -1540,6 +1560,10 @@ void TfrmMain::ShowFromTray()
 
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
 {
+    // Input after a session save: the logout was cancelled and the user
+    // works on, so the next close saves again.
+    if (m_SessionSaved && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::MouseButtonPress))
+        m_SessionSaved = false;
     if (Event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(Watched, Event);
     auto* Focus = QApplication::focusWidget();

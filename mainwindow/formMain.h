@@ -212,6 +212,9 @@ private:
     void RestoreColumnLayouts();
     void SetListAutoSize();
     void SaveSessionState();
+    // The end of a session or a SIGTERM: saves once (unless the session
+    // save ran already) and marks the window closed, without a question.
+    void EndSession();
     void ShowPageSet(QWidget* Page);
     void RebuildNavRoot(TNavBranch Branch);
     void MoveNavNode(QTreeWidgetItem* Dragged, QTreeWidgetItem* Target);
@@ -235,6 +238,7 @@ private:
     bool m_NavUpdating = false;
     bool m_CloseRequested = false;
     bool m_Closed = false;
+    bool m_SessionSaved = false;   // saved for a session end that may still be cancelled
     bool m_WasMinimized = false;
 };
 

@@ -6,6 +6,8 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHash>
+#include <QList>
 
 namespace {
 
@@ -222,15 +224,64 @@ QString CollectFolderPaths(const QTreeWidgetItem* Node, const QString& Prefix)
 
 namespace {
 
-void CollectProjectNodes(const QTreeWidgetItem* Node, const QString& Name, QString& Lines)
+// The project nodes below Node (image index above 3) in depth-first order,
+// grouped by their exact text.
+void CollectProjectNodes(const QTreeWidgetItem* Node, QHash<QString, QList<const QTreeWidgetItem*>>& ByName)
 {
     for (int i = 0; i < Node->childCount(); ++i) {
         const QTreeWidgetItem* Child = Node->child(i);
-        if (NavImage(Child) > 3 && Child->text(0) == Name)
-            Lines += GetNodePath(const_cast<QTreeWidgetItem*>(Child), false) + CrLf;
-        CollectProjectNodes(Child, Name, Lines);
+        if (NavImage(Child) > 3)
+            ByName[Child->text(0)].append(Child);
+        CollectProjectNodes(Child, ByName);
     }
 }
+
+// The folder children of the nodes below one parent, found by their exact
+// text: the first such child of each text wins, as a scan of the children
+// in their order would find it. Each parent's children are read once, so
+// resolving many paths costs one lookup per path part.
+class TFolderIndex {
+public:
+    QTreeWidgetItem* FindOrCreate(QTreeWidgetItem* Parent, const QString& Path)
+    {
+        const QStringList Parts = Path.split(Sep);
+        if (!Parent || Parts.size() < 2)
+            return nullptr;
+        QTreeWidgetItem* Node = Parent;
+        // The first part is the empty text before the leading "\".
+        for (qsizetype p = 1; p < Parts.size(); ++p) {
+            const QString& Part = Parts.at(p);
+            if (Part.isEmpty())
+                continue;
+            QHash<QString, QTreeWidgetItem*>& Folders = FoldersOf(Node);
+            auto It = Folders.constFind(Part);
+            QTreeWidgetItem* Next = It != Folders.constEnd() ? *It : nullptr;
+            if (!Next) {
+                Next = AddNavNode(Node, Part, niFolder, niFolderOpen);
+                Folders.insert(Part, Next);
+            }
+            Node = Next;
+        }
+        return Node == Parent ? nullptr : Node;
+    }
+
+private:
+    QHash<QString, QTreeWidgetItem*>& FoldersOf(QTreeWidgetItem* Node)
+    {
+        auto It = m_Children.find(Node);
+        if (It != m_Children.end())
+            return *It;
+        QHash<QString, QTreeWidgetItem*>& Folders = m_Children[Node];
+        for (int i = 0; i < Node->childCount(); ++i) {
+            QTreeWidgetItem* Child = Node->child(i);
+            if (IsFolderImage(NavImage(Child)) && !Folders.contains(Child->text(0)))
+                Folders.insert(Child->text(0), Child);
+        }
+        return Folders;
+    }
+
+    QHash<const QTreeWidgetItem*, QHash<QString, QTreeWidgetItem*>> m_Children;
+};
 
 } // namespace
 
@@ -239,39 +290,30 @@ QString BuildPathList(const QTreeWidgetItem* Root, const QStringList& Names)
     QString Lines;
     if (!Root)
         return Lines;
-    for (const QString& Name : Names)
-        CollectProjectNodes(Root, Name, Lines);
+    // One walk of the branch; then each name takes its nodes in tree order.
+    QHash<QString, QList<const QTreeWidgetItem*>> ByName;
+    CollectProjectNodes(Root, ByName);
+    for (const QString& Name : Names) {
+        const auto It = ByName.constFind(Name);
+        if (It == ByName.constEnd())
+            continue;
+        for (const QTreeWidgetItem* Node : *It)
+            Lines += GetNodePath(const_cast<QTreeWidgetItem*>(Node), false) + CrLf;
+    }
     return Lines;
 }
 
 QTreeWidgetItem* FindOrCreateFolderNode(QTreeWidgetItem* Parent, const QString& Path)
 {
-    const QStringList Parts = Path.split(Sep);
-    if (!Parent || Parts.size() < 2)
-        return nullptr;
-    QTreeWidgetItem* Node = Parent;
-    // The first part is the empty text before the leading "\".
-    for (qsizetype p = 1; p < Parts.size(); ++p) {
-        const QString& Part = Parts.at(p);
-        if (Part.isEmpty())
-            continue;
-        QTreeWidgetItem* Next = nullptr;
-        for (int i = 0; i < Node->childCount() && !Next; ++i) {
-            QTreeWidgetItem* Child = Node->child(i);
-            if (IsFolderImage(NavImage(Child)) && Child->text(0) == Part)
-                Next = Child;
-        }
-        if (!Next)
-            Next = AddNavNode(Node, Part, niFolder, niFolderOpen);
-        Node = Next;
-    }
-    return Node == Parent ? nullptr : Node;
+    TFolderIndex Index;
+    return Index.FindOrCreate(Parent, Path);
 }
 
 void CreateFolderNodes(QTreeWidgetItem* Parent, const QString& Lines)
 {
+    TFolderIndex Index;
     for (const QString& Line : StoredLines(Lines))
-        FindOrCreateFolderNode(Parent, Line);
+        Index.FindOrCreate(Parent, Line);
 }
 
 QString FindProjectFolder(const QStringList& PathLines, const QString& Name)
@@ -284,6 +326,33 @@ QString FindProjectFolder(const QStringList& PathLines, const QString& Name)
     return QString();
 }
 
+TProjectFolderIndex::TProjectFolderIndex(const QStringList& PathLines) : m_Lines(PathLines)
+{
+    // A name without the separator can only match the last part of a line.
+    for (qsizetype i = 0; i < m_Lines.size(); ++i) {
+        const QString& Line = m_Lines.at(i);
+        const qsizetype Last = Line.lastIndexOf(Sep);
+        if (Last < 0)
+            continue;
+        const QString Key = Line.mid(Last + 1).toCaseFolded();
+        if (!m_FirstLine.contains(Key))
+            m_FirstLine.insert(Key, i);
+    }
+}
+
+QString TProjectFolderIndex::Find(const QString& Name) const
+{
+    // A name holding the separator spans several parts of a line: rare
+    // enough to look for it line by line.
+    if (Name.contains(Sep))
+        return FindProjectFolder(m_Lines, Name);
+    const auto It = m_FirstLine.constFind(Name.toCaseFolded());
+    if (It == m_FirstLine.constEnd())
+        return QString();
+    const QString& Line = m_Lines.at(*It);
+    return Line.left(Line.size() - Name.size() - 1);
+}
+
 void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QString& PathList,
                        const QStringList& Names)
 {
@@ -291,12 +360,13 @@ void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QS
         return;
     CreateFolderNodes(Root, Structure);
     SortNavBranch(Root);
-    const QStringList PathLines = StoredLines(PathList);
+    const TProjectFolderIndex Folders(StoredLines(PathList));
+    TFolderIndex Index;
     for (const QString& Name : Names) {
         QTreeWidgetItem* Parent = nullptr;
-        const QString Folder = FindProjectFolder(PathLines, Name);
+        const QString Folder = Folders.Find(Name);
         if (!Folder.isEmpty())
-            Parent = FindOrCreateFolderNode(Root, Folder);
+            Parent = Index.FindOrCreate(Root, Folder);
         AddNavNode(Parent ? Parent : Root, Name, niProject, niProjectSelected);
     }
     SortNavBranch(Root);

@@ -15,6 +15,7 @@
 
 #include "mainwindow/navtypes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -98,6 +99,18 @@ void CreateFolderNodes(QTreeWidgetItem* Parent, const QString& Lines);
 // The folder part of the first path-list line that ends with "\" + Name
 // (letter case ignored); empty when no line does.
 QString FindProjectFolder(const QStringList& PathLines, const QString& Name);
+
+// The same rule through a map built once from the path list, so that the
+// folders of many projects are found in time linear in the list.
+class TProjectFolderIndex {
+public:
+    explicit TProjectFolderIndex(const QStringList& PathLines);
+    QString Find(const QString& Name) const;
+
+private:
+    QStringList m_Lines;
+    QHash<QString, qsizetype> m_FirstLine;   // case-folded last part -> first line
+};
 
 // Rebuilds the children of the projects root: the folders of Structure,
 // sorted, then one project node per name in its folder by PathList (or
