@@ -137,7 +137,36 @@ bool CreateOn(const std::unique_ptr<TSQLiteDatabase>& Database, const char* Tabl
     return Database && CreateSchemaTable(*Database, QLatin1String(Table));
 }
 
+struct TIndexDef {
+    const char* Sql;
+};
+
+// Owner columns: a project's to-dos, versions and roles, a person's roles,
+// a customer's licences and the attachments of any row.
+const TIndexDef kIndexes[] = {
+    {"CREATE INDEX IF NOT EXISTS idx_todo_projectid ON todo(projectid);"},
+    {"CREATE INDEX IF NOT EXISTS idx_versions_projectid ON versions(projectid);"},
+    {"CREATE INDEX IF NOT EXISTS idx_files_owner ON files(tableid, tablerowid);"},
+    {"CREATE INDEX IF NOT EXISTS idx_persrole_projectid ON persrole(projectid);"},
+    {"CREATE INDEX IF NOT EXISTS idx_persrole_personid ON persrole(personid);"},
+    {"CREATE INDEX IF NOT EXISTS idx_licenses_customerid ON licenses(customerid);"},
+};
+
 } // namespace
+
+int CreateSchemaIndexes(TSQLiteDatabase& Database)
+{
+    int Made = 0;
+    for (const TIndexDef& Index : kIndexes) {
+        try {
+            Database.ExecSQL(QLatin1String(Index.Sql));
+            ++Made;
+        } catch (const ESQLiteException&) {
+            // A missing table or column: nothing to index in this database.
+        }
+    }
+    return Made;
+}
 
 bool OpenDatabase(const QString& FileName)
 {

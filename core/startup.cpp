@@ -271,6 +271,10 @@ int InitApplication(const QString& ExeFileName)
         Settings.SnippetsDbVersion = Settings.ProgramVersion;
     }
 
+    // Indexes after the upgrade: the columns some of them cover come with it.
+    CreateSchemaIndexes(*MainDatabase);
+    CreateSchemaIndexes(*SnippetsDatabase);
+
     LoadSettings(Config);
     ApplyPendingSortOrderRewrites();
 

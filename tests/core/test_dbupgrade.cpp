@@ -195,13 +195,14 @@ TEST_F(DbUpgrade, From177With18OnlyAddsTheVersionRows)
     BuildDb(MainFile(), MainTables(TEra::V1_7_7));
     BuildDb(SnippetsFile(), SnippetsTables(false));
     UseProgramFolder(QStringLiteral("1.7.7"), QStringLiteral("1.8"));
-    const QStringList MainSchema = Rows(*std::make_unique<TSQLiteDatabase>(MainFile()),
-                                        QStringLiteral("SELECT name,sql FROM sqlite_master ORDER BY name;"));
+    // The tables stay as they were; only the indexes of the lists are added.
+    const QString TablesSql = QStringLiteral("SELECT name,sql FROM sqlite_master WHERE type <> 'index' ORDER BY name;");
+    const QStringList MainSchema = Rows(*std::make_unique<TSQLiteDatabase>(MainFile()), TablesSql);
 
     Prompts.AnswerMessage(TMsgResult::No);
     ASSERT_EQ(Start(), 0);
     EXPECT_EQ(Prompts.Calls().size(), 1);
-    EXPECT_EQ(Rows(Main(), QStringLiteral("SELECT name,sql FROM sqlite_master ORDER BY name;")), MainSchema);
+    EXPECT_EQ(Rows(Main(), TablesSql), MainSchema);
     for (TSQLiteDatabase* Db : {&Main(), &Snip()})
         EXPECT_EQ(Rows(*Db, QStringLiteral("SELECT name,value,success,version FROM state;")),
                   QStringList{"database|0|1|1.9.0.0"});
@@ -390,4 +391,78 @@ TEST_F(DbUpgrade, TheBackupQuestionIsAskedOncePerRun)
     Prompts.AnswerMessage(TMsgResult::Cancel);
     EXPECT_FALSE(ConfirmDatabaseUpdate());
     EXPECT_TRUE(DbUpdateCancelled);
+}
+
+namespace {
+
+// The indexes of a database as "name|table|columns", sorted by name.
+QStringList IndexesOf(TSQLiteDatabase& Db)
+{
+    QStringList Out;
+    auto T = Db.GetTable(QStringLiteral("SELECT name,tbl_name FROM sqlite_master WHERE type = 'index' "
+                                        "AND name NOT LIKE 'sqlite_autoindex%' ORDER BY name;"));
+    for (; !T->Eof(); T->Next()) {
+        QStringList Columns;
+        auto Info = Db.GetTable(QStringLiteral("PRAGMA index_info(%1);").arg(T->FieldAsString(0)));
+        for (; !Info->Eof(); Info->Next())
+            Columns << Info->FieldByName(QStringLiteral("name"));
+        Out << T->FieldAsString(0) + "|" + T->FieldAsString(1) + "|" + Columns.join(",");
+    }
+    return Out;
+}
+
+} // namespace
+
+TEST_F(DbUpgrade, AnExistingDatabaseGainsTheListIndexesAndKeepsItsTableTexts)
+{
+    BuildDb(MainFile(), MainTables(TEra::Current));
+    BuildDb(SnippetsFile(), SnippetsTables(false));
+    UseProgramFolder(QString(), QString());
+    const QString TablesSql = QStringLiteral("SELECT name,sql FROM sqlite_master WHERE type = 'table' ORDER BY name;");
+    const QStringList MainTablesBefore = Rows(*std::make_unique<TSQLiteDatabase>(MainFile()), TablesSql);
+    const QStringList SnippetTablesBefore = Rows(*std::make_unique<TSQLiteDatabase>(SnippetsFile()), TablesSql);
+
+    ASSERT_EQ(Start(), 0);
+    const QStringList Expected = {
+        "idx_files_owner|files|tableid,tablerowid",       "idx_licenses_customerid|licenses|customerid",
+        "idx_persrole_personid|persrole|personid",        "idx_persrole_projectid|persrole|projectid",
+        "idx_todo_projectid|todo|projectid",              "idx_versions_projectid|versions|projectid",
+    };
+    EXPECT_EQ(IndexesOf(Main()), Expected);
+    EXPECT_EQ(IndexesOf(Snip()), QStringList{"idx_files_owner|files|tableid,tablerowid"});
+    EXPECT_EQ(Rows(Main(), TablesSql), MainTablesBefore);
+    EXPECT_EQ(Rows(Snip(), TablesSql), SnippetTablesBefore);
+    // The CREATE TABLE texts are still exactly those of the schema (as
+    // SQLite keeps them: without "IF NOT EXISTS" and the semicolon).
+    for (const char* Table : {"projects", "todo", "files", "licenses"}) {
+        auto T = Main().GetTable(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?;"),
+                                 {QString::fromLatin1(Table)});
+        ASSERT_EQ(T->RowCount(), 1);
+        QString Expected = SchemaCreateSQL(QString::fromLatin1(Table)).replace("IF NOT EXISTS ", "");
+        Expected.chop(1);
+        EXPECT_EQ(T->FieldAsString(0), Expected) << Table;
+    }
+
+    // A project's to-dos are counted through the index, not a scan of the table.
+    auto Plan = Main().GetTable(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM todo WHERE projectid = 1 AND state < 7;"));
+    QString Detail;
+    for (; !Plan->Eof(); Plan->Next())
+        Detail += Plan->FieldByName(QStringLiteral("detail")) + "\n";
+    EXPECT_TRUE(Detail.contains("USING INDEX idx_todo_projectid")) << Detail.toStdString();
+
+    // The next start finds them and makes nothing twice.
+    CloseAll();
+    TStartupEnv::ResetGlobals();
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(IndexesOf(Main()), Expected);
+}
+
+TEST_F(DbUpgrade, AnUpgradedDatabaseGainsTheIndexOfColumnsTheUpgradeAdded)
+{
+    BuildDb(MainFile(), MainTables(TEra::V1_7_4));
+    BuildDb(SnippetsFile(), SnippetsTables(true));
+    UseProgramFolder(QStringLiteral("1.7.4"), QStringLiteral("1.7"));
+    Prompts.AnswerMessage(TMsgResult::No);
+    ASSERT_EQ(Start(), 0);
+    EXPECT_TRUE(IndexesOf(Main()).contains("idx_files_owner|files|tableid,tablerowid"));
 }
