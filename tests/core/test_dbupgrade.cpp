@@ -466,3 +466,67 @@ TEST_F(DbUpgrade, AnUpgradedDatabaseGainsTheIndexOfColumnsTheUpgradeAdded)
     ASSERT_EQ(Start(), 0);
     EXPECT_TRUE(IndexesOf(Main()).contains("idx_files_owner|files|tableid,tablerowid"));
 }
+
+TEST_F(DbUpgrade, AnUpgradeInterruptedAfterItsCommitsCompletesItsFileEditsAtTheNextStart)
+{
+    // A 1.7.4 database: the steps move the snippets path and drop the
+    // version keys of the configuration; from 1.3 the settings change too.
+    BuildDb(MainFile(), MainTables(TEra::V1_3));
+    BuildDb(SnippetsFile(), SnippetsTables(true));
+    Env.WriteConfig({{"Database\\Path", "%GLOBAL%"},
+                     {"Sourcecodes\\Path", "%GLOBAL%"},
+                     {"Settings\\Path", "%GLOBAL%"},
+                     {"Database\\Service\\LastVersion", "1.3"},
+                     {"SnippetsDatabase\\Service\\LastVersion", "1.7"}});
+    TXmlDoc Ini;
+    Ini.WriteString("Settings\\Persons\\SortOrder", "*name|id");
+    ASSERT_TRUE(Ini.SaveToFile(Env.ProgramDir + "Halvorn.ini", 2, true));
+    const QByteArray OldConfig = hvmtest::ReadAll(Env.ConfigFile());
+
+    // The first start gets as far as the database commits; then the
+    // process ends before any file is written. (The configuration cannot be
+    // written here: its name is taken by a folder.)
+    {
+        TXmlDoc Config;
+        ASSERT_TRUE(Config.LoadFromFile(Env.ConfigFile()));
+        ASSERT_TRUE(QFile::remove(Env.ConfigFile()));
+        ASSERT_TRUE(QDir().mkpath(Env.ConfigFile()));
+        ASSERT_TRUE(OpenDatabase(MainFile()));
+        ASSERT_TRUE(OpenSnippetsDatabase(SnippetsFile()));
+        Settings.ProgramVersion = kProgramVersion;
+        Settings.ProgramDir = Env.ProgramDir;
+        Prompts.AnswerMessage(TMsgResult::No);
+        ASSERT_TRUE(UpdateDatabase(QStringLiteral("1.3"), QStringLiteral("1.7"), Config));
+        CloseAll();
+        TStartupEnv::ResetGlobals();
+        ASSERT_TRUE(QDir(Env.ConfigFile()).removeRecursively());
+        QFile Restored(Env.ConfigFile());
+        ASSERT_TRUE(Restored.open(QIODevice::WriteOnly));
+        Restored.write(OldConfig);
+    }
+    EXPECT_EQ(hvmtest::ReadAll(Env.ConfigFile()), OldConfig);
+    EXPECT_TRUE(hvmtest::ReadAll(Env.ProgramDir + "Halvorn.ini").contains("*name|id"));
+
+    // The next start: the databases are current, no question is asked, and
+    // the edits the interrupted start owed are made.
+    const int Questions = int(Prompts.Calls().size());
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(int(Prompts.Calls().size()), Questions);
+    TXmlDoc Config;
+    ASSERT_TRUE(Config.LoadFromFile(Env.ConfigFile()));
+    EXPECT_EQ(Config.ReadString("SnippetsDatabase\\Path", ""), "%GLOBAL%");
+    EXPECT_FALSE(Config.FindNode("Sourcecodes"));
+    EXPECT_FALSE(Config.FindNode("Database\\Service"));
+    EXPECT_FALSE(Config.FindNode("SnippetsDatabase\\Service"));
+    EXPECT_EQ(Settings.Persons.SortOrder, "*persons.name|persons.id");
+    EXPECT_TRUE(hvmtest::ReadAll(Env.ProgramDir + "Halvorn.ini").contains("*persons.name|persons.id"));
+    EXPECT_EQ(Rows(Main(), QStringLiteral("SELECT name,version FROM state;")), QStringList{"database|1.9.0.0"});
+
+    // Once done, a further start changes no file.
+    const QByteArray DoneConfig = hvmtest::ReadAll(Env.ConfigFile());
+    CloseAll();
+    TStartupEnv::ResetGlobals();
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(hvmtest::ReadAll(Env.ConfigFile()), DoneConfig);
+    EXPECT_EQ(Settings.Persons.SortOrder, "*persons.name|persons.id");
+}
