@@ -87,13 +87,11 @@ void WriteVersionRow(TSQLiteDatabase& Db, const QString& Version)
 // row of state named 'upgradejobs', value = these flags) and the row is
 // cleared only once each edit was stored, so an upgrade interrupted after
 // its commit completes them at the next start.
-enum TUpgradeJob : qint64 {
-    ujMoveSourcecodesPath = 1,   // 1.7.4, start-up configuration
-    ujRemoveServiceKeys = 2,     // 1.7.8, start-up configuration (saved)
-    ujRoleList = 4,              // below 1.4.0.0, settings
-    ujPersonsSortOrder = 8,      // 1.5.2.0, settings
-    ujRemoveFilenames = 16,      // 1.6.7.1, settings
-};
+constexpr qint64 ujMoveSourcecodesPath = 1;   // 1.7.4, start-up configuration
+constexpr qint64 ujRemoveServiceKeys = 2;     // 1.7.8, start-up configuration (saved)
+constexpr qint64 ujRoleList = 4;              // below 1.4.0.0, settings
+constexpr qint64 ujPersonsSortOrder = 8;      // 1.5.2.0, settings
+constexpr qint64 ujRemoveFilenames = 16;      // 1.6.7.1, settings
 constexpr qint64 kConfigJobs = ujMoveSourcecodesPath | ujRemoveServiceKeys;
 constexpr qint64 kSettingsJobs = ujRoleList | ujPersonsSortOrder | ujRemoveFilenames;
 
