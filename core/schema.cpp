@@ -256,11 +256,25 @@ bool IsAsciiPath(const QString& Text)
     return true;
 }
 
+namespace {
+
+// "VACUUM;" when the file holds free pages to give back. A file without
+// any would only be rewritten as it is, which for a large database costs
+// the exit (and a session end that kills the program soon) a long while.
+void VacuumIfFree(TSQLiteDatabase& Database)
+{
+    const auto Free = Database.GetTable(QStringLiteral("PRAGMA freelist_count;"));
+    if (Free->RowCount() > 0 && Free->FieldAsInteger(0) > 0)
+        Database.ExecSQL(QStringLiteral("VACUUM;"));
+}
+
+} // namespace
+
 void CloseDatabasesAtExit()
 {
     try {
         if (MainDatabase)
-            MainDatabase->ExecSQL(QStringLiteral("VACUUM;"));
+            VacuumIfFree(*MainDatabase);
     } catch (...) {
     }
     try {
@@ -269,7 +283,7 @@ void CloseDatabasesAtExit()
     }
     try {
         if (SnippetsDatabase)
-            SnippetsDatabase->ExecSQL(QStringLiteral("VACUUM;"));
+            VacuumIfFree(*SnippetsDatabase);
     } catch (...) {
     }
     try {

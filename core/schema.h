@@ -68,4 +68,6 @@ bool IsAsciiPath(const QString& Text);
 
 // At exit: "VACUUM;" on the main database, CloseDatabase, "VACUUM;" on the
 // snippets database, CloseSnippetsDatabase; each step's errors swallowed.
+// A database without free pages is not vacuumed (there is nothing to give
+// back, and rewriting a large file would hold up the exit).
 void CloseDatabasesAtExit();

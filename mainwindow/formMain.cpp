@@ -564,9 +564,10 @@ bool TfrmMain::FormCreate(const QString& ExeFileName)
     m_Termination = new TTerminationNotifier(this);
     connect(m_Termination, &TTerminationNotifier::TerminationRequested, this, [this] {
         EndSession();
-        // Leaves every event loop, a modal one included; the window is
-        // destroyed by the main block.
-        QCoreApplication::exit(0);
+        // The window is closed already, so closing all windows ends the
+        // event loop (a modal dialog's too) without a question; the main
+        // block destroys the window.
+        QCoreApplication::quit();
     });
     QApplication::instance()->installEventFilter(this);
     return true;

@@ -46,6 +46,9 @@ TNavTree::TNavTree(QWidget* Parent) : QTreeWidget(Parent)
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::InternalMove);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    // Every node is one line of text with a small icon: with equal row
+    // heights the view places a node without measuring all nodes above it.
+    setUniformRowHeights(true);
 }
 
 QTreeWidgetItem* TNavTree::DropTarget(const QPoint& Pos) const
@@ -103,7 +106,15 @@ void SetNavImages(QTreeWidgetItem* Node, int Image, int SelectedImage)
         return;
     Node->setData(0, NavImageRole, Image);
     Node->setData(0, NavSelectedImageRole, SelectedImage);
-    Node->setIcon(0, MainImagePair(Image, SelectedImage));
+    // One icon per pair of images, shared by all nodes that show it: a
+    // tree of thousands of projects holds a handful of icons. The table
+    // is never freed: its pixmaps must not outlive the application object.
+    static auto* Icons = new QHash<QPair<int, int>, QIcon>;
+    const QPair<int, int> Key(Image, SelectedImage);
+    auto It = Icons->constFind(Key);
+    if (It == Icons->constEnd())
+        It = Icons->insert(Key, MainImagePair(Image, SelectedImage));
+    Node->setIcon(0, *It);
 }
 
 int NavImage(const QTreeWidgetItem* Node)
@@ -224,15 +235,19 @@ QString CollectFolderPaths(const QTreeWidgetItem* Node, const QString& Prefix)
 
 namespace {
 
-// The project nodes below Node (image index above 3) in depth-first order,
-// grouped by their exact text.
-void CollectProjectNodes(const QTreeWidgetItem* Node, QHash<QString, QList<const QTreeWidgetItem*>>& ByName)
+// The paths below the root (Prefix + "\" + text) of the project nodes
+// below Node (image index above 3), in depth-first order, grouped by their
+// exact text.
+void CollectProjectPaths(const QTreeWidgetItem* Node, const QString& Prefix, QHash<QString, QStringList>& ByName)
 {
     for (int i = 0; i < Node->childCount(); ++i) {
         const QTreeWidgetItem* Child = Node->child(i);
+        const QString Text = Child->text(0);
+        const QString Path = Prefix + Sep + Text;
         if (NavImage(Child) > 3)
-            ByName[Child->text(0)].append(Child);
-        CollectProjectNodes(Child, ByName);
+            ByName[Text].append(Path);
+        if (Child->childCount() > 0)
+            CollectProjectPaths(Child, Path, ByName);
     }
 }
 
@@ -291,14 +306,14 @@ QString BuildPathList(const QTreeWidgetItem* Root, const QStringList& Names)
     if (!Root)
         return Lines;
     // One walk of the branch; then each name takes its nodes in tree order.
-    QHash<QString, QList<const QTreeWidgetItem*>> ByName;
-    CollectProjectNodes(Root, ByName);
+    QHash<QString, QStringList> ByName;
+    CollectProjectPaths(Root, QString(), ByName);
     for (const QString& Name : Names) {
         const auto It = ByName.constFind(Name);
         if (It == ByName.constEnd())
             continue;
-        for (const QTreeWidgetItem* Node : *It)
-            Lines += GetNodePath(const_cast<QTreeWidgetItem*>(Node), false) + CrLf;
+        for (const QString& Path : *It)
+            Lines += Path + CrLf;
     }
     return Lines;
 }

@@ -14,6 +14,7 @@
 #include "mainwindow/pagesmodule.h"
 #include "platform/prompts.h"
 
+#include "common/childprocess.h"
 #include "common/testutil.h"
 
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -37,27 +37,8 @@ const char* const kChildDirVar = "HVM_TERM_TEST_CHILD_DIR";
 
 void Say(const QString& Line)
 {
-    std::printf("%s\n", Line.toUtf8().constData());
-    std::fflush(stdout);
+    hvmtest::SayLine(Line);
 }
-
-// Child mode: a question is printed and refused, so a question on the
-// termination path would keep the window open.
-class TRefusingPrompts : public TPrompts {
-public:
-    TMsgResult MessageBox(QWidget*, const QString& Text, const QString&, TMsgIcon, TMsgButtons, TMsgResult) override
-    {
-        Say(QStringLiteral("MESSAGE: ") + Text);
-        return TMsgResult::Cancel;
-    }
-    bool InputQuery(QWidget*, const QString&, const QString&, QString&) override { return false; }
-    QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QStringList OpenFileNames(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString BrowseForFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    bool ChooseFont(QWidget*, QFont&) override { return false; }
-    bool ChooseColor(QWidget*, TColor&) override { return false; }
-};
 
 void TypeText(QWidget* W, const QString& Text)
 {
@@ -114,7 +95,9 @@ TEST(TerminationProcessChild, Run)
     const QString ProgramDir = qEnvironmentVariable(kChildDirVar);
     if (ProgramDir.isEmpty())
         GTEST_SKIP() << "child mode only";
-    static TRefusingPrompts Refusing;
+    // A question is printed and refused, so a question on the termination
+    // path would keep the window open.
+    static hvmtest::TChildPrompts Refusing([](TMsgButtons) { return TMsgResult::Cancel; });
     SetPrompts(&Refusing);
     const int Code = RunMainBlock(ProgramDir + "halvorn-manager", [](const QString& Exe) -> QWidget* {
         auto* Window = new TfrmMain;
@@ -146,15 +129,9 @@ TEST(TerminationProcessChild, Run)
 TEST(TerminationProcess, SigtermWithARunningStopwatchEndsAtOnceAndSavesTheSettingsOnce)
 {
     hvmtest::TempDir Root;
-    const QString ProgramDir = Root.Path() + "/prog/";
-    QDir().mkpath(ProgramDir);
-    QDir().mkpath(Root.Path() + "/run");
-    QFile::setPermissions(Root.Path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString ProgramDir = hvmtest::MakeChildProgramFolder(Root.Path());
+    ASSERT_TRUE(QFile::exists(ProgramDir + "Halvorn.config"));
     {
-        TXmlDoc Config;
-        for (const char* Key : {"Database\\Path", "SnippetsDatabase\\Path", "Settings\\Path"})
-            Config.WriteString(QLatin1String(Key), QStringLiteral("%GLOBAL%"));
-        ASSERT_TRUE(Config.SaveToFile(ProgramDir + "Halvorn.config", 2, true));
         TXmlDoc Ini;
         Ini.WriteString(QStringLiteral("Appearance\\Main\\LastNavItem"), QStringLiteral("\\Projekte\\Tool"));
         Ini.WriteBool(QStringLiteral("Settings\\Projects\\WorktimeWarning"), true);
