@@ -1,6 +1,8 @@
 #pragma once
 // The one application object of the benchmark program, made on first use
-// (on the offscreen platform unless another one is chosen).
+// (on the offscreen platform unless another one is chosen). It is never
+// destroyed: at exit Qt's own caches are gone before function statics, and
+// the application's clean-up routines would touch them.
 #include <QApplication>
 
 inline QApplication& BenchApp()
@@ -10,6 +12,6 @@ inline QApplication& BenchApp()
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }

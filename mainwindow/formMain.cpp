@@ -873,9 +873,11 @@ void TfrmMain::FillProjectTree()
     QStringList Names;
     if (MainDatabase)
         Names = ProjectNames(*MainDatabase);
-    FillProjectBranch(RootProjects, Settings.Structure, Settings.PathList, Names);
+    FillProjectBranch(RootProjects, Settings.Structure, Settings.PathList, Names, &m_BuiltPathList);
+    m_BuiltNames = Names;
     ExpandTreeToLevel(RootProjects, Settings.ProjectLevelExpand);
     RootProjects->setExpanded(true);
+    tvNav->MarkProjectsBranchBuilt();
     m_NavUpdating = Guard;
 }
 
@@ -886,7 +888,13 @@ void TfrmMain::StoreProjectTreeLayout()
     QStringList Names;
     if (MainDatabase)
         Names = ProjectNames(*MainDatabase);
-    Settings.PathList = BuildPathList(RootProjects, Names);
+    // Unchanged since it was built, for the same projects, the branch
+    // stores the path list it was built with: no walk of a large tree at
+    // every save and at exit.
+    if (!tvNav->ProjectsBranchChanged() && !m_BuiltPathList.isNull() && Names == m_BuiltNames)
+        Settings.PathList = m_BuiltPathList;
+    else
+        Settings.PathList = BuildPathList(RootProjects, Names);
 }
 
 void TfrmMain::SelectNavPath(const QString& Path)

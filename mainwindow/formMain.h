@@ -16,6 +16,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -239,6 +240,10 @@ private:
     bool m_CloseRequested = false;
     bool m_Closed = false;
     bool m_SessionSaved = false;   // saved for a session end that may still be cancelled
+    // The path list the projects branch was last built to store, and the
+    // project names it was built from.
+    QString m_BuiltPathList;
+    QStringList m_BuiltNames;
     bool m_WasMinimized = false;
 };
 

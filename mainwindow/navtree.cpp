@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 namespace {
 
@@ -49,6 +50,32 @@ TNavTree::TNavTree(QWidget* Parent) : QTreeWidget(Parent)
     // Every node is one line of text with a small icon: with equal row
     // heights the view places a node without measuring all nodes above it.
     setUniformRowHeights(true);
+    QAbstractItemModel* Model = model();
+    connect(Model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& Parent, int First, int Last) { NoteChange(Parent, First, Last); });
+    connect(Model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& Parent, int First, int Last) { NoteChange(Parent, First, Last); });
+    connect(Model, &QAbstractItemModel::rowsAboutToBeMoved, this,
+            [this](const QModelIndex& Parent, int First, int Last, const QModelIndex& To, int) {
+                NoteChange(Parent, First, Last);
+                NoteChange(To, 0, -1);
+            });
+    connect(Model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& TopLeft, const QModelIndex&) {
+        NoteChange(TopLeft.parent(), TopLeft.row(), TopLeft.row());
+    });
+    connect(Model, &QAbstractItemModel::modelReset, this, [this] { m_ProjectsChanged = true; });
+}
+
+void TNavTree::NoteChange(const QModelIndex& Parent, int First, int Last)
+{
+    if (m_ProjectsChanged)
+        return;
+    if (Parent.isValid()) {
+        m_ProjectsChanged = NavBranch(itemFromIndex(Parent)) == TNavBranch::Projects;
+        return;
+    }
+    for (int Row = First; Row <= Last && !m_ProjectsChanged; ++Row)
+        m_ProjectsChanged = NavBranch(topLevelItem(Row)) == TNavBranch::Projects;
 }
 
 QTreeWidgetItem* TNavTree::DropTarget(const QPoint& Pos) const
@@ -275,10 +302,16 @@ public:
                 Next = AddNavNode(Node, Part, niFolder, niFolderOpen);
                 Folders.insert(Part, Next);
             }
+            if (!m_Paths.contains(Next))
+                m_Paths.insert(Next, PathOf(Node) + Sep + Part);
             Node = Next;
         }
         return Node == Parent ? nullptr : Node;
     }
+
+    // The path below the root of a node this index has passed (empty for
+    // the node the paths start from).
+    QString PathOf(const QTreeWidgetItem* Node) const { return m_Paths.value(Node); }
 
 private:
     QHash<QString, QTreeWidgetItem*>& FoldersOf(QTreeWidgetItem* Node)
@@ -296,6 +329,7 @@ private:
     }
 
     QHash<const QTreeWidgetItem*, QHash<QString, QTreeWidgetItem*>> m_Children;
+    QHash<const QTreeWidgetItem*, QString> m_Paths;
 };
 
 } // namespace
@@ -369,22 +403,37 @@ QString TProjectFolderIndex::Find(const QString& Name) const
 }
 
 void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QString& PathList,
-                       const QStringList& Names)
+                       const QStringList& Names, QString* BuiltPathList)
 {
+    if (BuiltPathList)
+        *BuiltPathList = QString();
     if (!Root)
         return;
+    const bool Fresh = Root->childCount() == 0;
     CreateFolderNodes(Root, Structure);
     SortNavBranch(Root);
     const TProjectFolderIndex Folders(StoredLines(PathList));
     TFolderIndex Index;
+    // Each project node is the only one of its name, so its line is the
+    // line BuildPathList writes for that name.
+    QString Built;
+    QSet<QString> Seen;
+    bool Unique = Fresh;
     for (const QString& Name : Names) {
         QTreeWidgetItem* Parent = nullptr;
         const QString Folder = Folders.Find(Name);
         if (!Folder.isEmpty())
             Parent = Index.FindOrCreate(Root, Folder);
         AddNavNode(Parent ? Parent : Root, Name, niProject, niProjectSelected);
+        if (BuiltPathList && Unique) {
+            Unique = !Seen.contains(Name);
+            Seen.insert(Name);
+            Built += (Parent ? Index.PathOf(Parent) : QString()) + Sep + Name + CrLf;
+        }
     }
     SortNavBranch(Root);
+    if (BuiltPathList && Unique)
+        *BuiltPathList = Built.isNull() ? QStringLiteral("") : Built;
 }
 
 // ---- stored paths ---------------------------------------------------------

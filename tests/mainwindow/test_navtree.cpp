@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class NavTree : public ::testing::Test {
@@ -311,4 +314,53 @@ TEST(NavFolderIndex, FindsWhatTheLineScanFinds)
     EXPECT_EQ(Index.Find("tool"), "\\A");
     EXPECT_EQ(Index.Find("X\\Y"), "\\C");
     EXPECT_EQ(Index.Find("äPFEL"), "\\D");
+}
+
+TEST_F(NavTree, ABranchBuiltFromTheListsKnowsThePathListItStores)
+{
+    const QString Structure = "\\Kunde A\r\n\\Kunde A\\Alt\r\n\\Leer\r\n";
+    const QString PathList = "\\Kunde A\\\\Alt\\Tool\r\n\\Other\r\n\\Fremd\\Gast\r\n\\kunde a\\x\r\n";
+    const QStringList Names = {"Gast", "Lost", "Other", "Tool", "X"};
+    QString Built;
+    FillProjectBranch(Projects, Structure, PathList, Names, &Built);
+    EXPECT_EQ(Built, BuildPathList(Projects, Names));
+    EXPECT_EQ(Built, "\\Fremd\\Gast\r\n\\Lost\r\n\\Other\r\n\\Kunde A\\Alt\\Tool\r\n\\kunde a\\X\r\n");
+
+    // A name twice, or a root that had children: not known, left null.
+    for (QTreeWidgetItem* Item : Projects->takeChildren())
+        delete Item;
+    FillProjectBranch(Projects, "", "", {"Tool", "Tool"}, &Built);
+    EXPECT_TRUE(Built.isNull());
+    FillProjectBranch(Projects, "", "", {"Other"}, &Built);
+    EXPECT_TRUE(Built.isNull());
+    // No projects: an empty list, not an unknown one.
+    for (QTreeWidgetItem* Item : Projects->takeChildren())
+        delete Item;
+    FillProjectBranch(Projects, Structure, "", {}, &Built);
+    EXPECT_FALSE(Built.isNull());
+    EXPECT_EQ(Built, "");
+}
+
+TEST_F(NavTree, ChangesOfTheProjectsBranchAreNoticed)
+{
+    FillProjectBranch(Projects, "\\A\r\n", "\\A\\Tool\r\n", {"Tool"});
+    QTreeWidgetItem* A = Child(Projects, "A");
+    QTreeWidgetItem* Tool = Child(A, "Tool");
+    const std::vector<std::pair<const char*, std::function<void()>>> Changes = {
+        {"rename", [&] { Tool->setText(0, "Tool 2"); }},
+        {"add", [&] { AddNavNode(Projects, "New", niProject, niProjectSelected); }},
+        {"remove", [&] { delete Child(Projects, "New"); }},
+        {"move", [&] { Projects->addChild(A->takeChild(A->indexOfChild(Tool))); }},
+    };
+    for (const auto& [Name, Change] : Changes) {
+        Tree.MarkProjectsBranchBuilt();
+        Change();
+        EXPECT_TRUE(Tree.ProjectsBranchChanged()) << Name;
+    }
+    // Other branches and the sort order do not count.
+    Tree.MarkProjectsBranchBuilt();
+    AddNavNode(Snippets, "Folder", niFolder, niFolderOpen);
+    Persons->setText(0, "People");
+    SortNavBranch(Projects);
+    EXPECT_FALSE(Tree.ProjectsBranchChanged());
 }
