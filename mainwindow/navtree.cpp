@@ -237,9 +237,14 @@ void SortNavBranch(QTreeWidgetItem* Node)
 {
     if (!Node)
         return;
-    Node->sortChildren(0, Qt::AscendingOrder);
-    for (int i = 0; i < Node->childCount(); ++i)
-        SortNavBranch(Node->child(i));
+    // Fewer than two children have no order to change; the tree is not
+    // told about a sort that cannot change anything.
+    if (Node->childCount() > 1)
+        Node->sortChildren(0, Qt::AscendingOrder);
+    for (int i = 0; i < Node->childCount(); ++i) {
+        if (QTreeWidgetItem* Child = Node->child(i); Child->childCount() > 0)
+            SortNavBranch(Child);
+    }
 }
 
 // ---- folder and path lists ------------------------------------------------
