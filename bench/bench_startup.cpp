@@ -6,6 +6,9 @@
 // process rather than by starting the program, so that only the program's
 // own work counts, not the loading of the process and its libraries.
 //
+// Every figure is that of a start after the first (which also makes the
+// indexes of a file that lacks them).
+//
 // Arg 0: an empty database. Arg 1: 10,000 projects in 1,100 folders of two
 // levels with 100,000 to-dos (10 per project), the stored layout placing
 // every project, the last node a project.
@@ -151,6 +154,9 @@ void Measure(benchmark::State& State, int Phase)
 {
     BenchApp();
     const QString ProgramDir = Folder(State.range(0) != 0).ProgramDir;
+    // One start beforehand: the first start on a new file also makes its
+    // indexes, which later starts find.
+    StartAndTerminate(ProgramDir);
     for (auto _ : State) {
         const auto [Start, End] = StartAndTerminate(ProgramDir);
         if (Start < 0) {
