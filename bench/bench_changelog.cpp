@@ -98,12 +98,15 @@ BENCHMARK(BM_ChangelogHtml)->Unit(benchmark::kMillisecond);
 void BM_ChangelogHtmlNamedEntities(benchmark::State& State) { Generate(State, "HTML", "HTMLCHARS"); }
 BENCHMARK(BM_ChangelogHtmlNamedEntities)->Unit(benchmark::kMillisecond);
 
-// One version out of 200: only its to-dos are read.
-void BM_ChangelogOneVersion(benchmark::State& State)
+// The changelog of one version out of 200 in the Text format, its header
+// replaced when Header is not null.
+void GenerateOneVersion(benchmark::State& State, const QString* Header)
 {
     TChangelogBenchData& D = Data();
     TChangelogTemplate Template;
     LoadChangelogTemplate(D.FormatsDir + QStringLiteral("Text/"), Template);
+    if (Header)
+        Template.Parts[clpHeader] = *Header;
     TChangelogRequest Request;
     Request.ProjectId = 1;
     Request.Versions = QStringList{D.Versions.value(100)};
@@ -113,6 +116,28 @@ void BM_ChangelogOneVersion(benchmark::State& State)
         benchmark::DoNotOptimize(Text);
     }
 }
+
+// One version out of 200: only its to-dos are read.
+void BM_ChangelogOneVersion(benchmark::State& State)
+{
+    GenerateOneVersion(State, nullptr);
+}
 BENCHMARK(BM_ChangelogOneVersion)->Unit(benchmark::kMillisecond);
+
+
+// A version header of about Chars characters full of date forms (one form
+// per 40 characters), for one version: the expansion must grow with the
+// header, not with its square.
+void BM_ChangelogLargeHeader(benchmark::State& State)
+{
+    const qsizetype Chars = qsizetype(State.range(0));
+    QString Header;
+    Header.reserve(Chars + 64);
+    for (int i = 0; Header.size() < Chars; ++i)
+        Header += QStringLiteral("Build %1 on %PUBLISHED:dd.mm.yyyy% ok. ").arg(i % 10000, 4, 10, QLatin1Char('0'));
+    GenerateOneVersion(State, &Header);
+    State.SetLabel(std::to_string(Header.size()) + " header chars");
+}
+BENCHMARK(BM_ChangelogLargeHeader)->Arg(250000)->Arg(500000)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -46,8 +46,8 @@ void UsePersonsDatabase(int Count)
                        {id, QStringLiteral("/data/cv%1.pdf").arg(i)});
     }
     db.ExecSQL(QStringLiteral("COMMIT;"));
-    // As the program does when its window is created.
-    EnsurePersonsIndexes(db);
+    // As the program does when it opens the database.
+    CreateSchemaIndexes(db);
 }
 
 TPersonsListRequest PageRequest(const QString& Text, const QString& Role)

@@ -10,19 +10,21 @@
 
 namespace benchutil {
 
-// The one application object (offscreen unless a platform is set).
+// The one application object of the benchmark program, made on first use
+// (on the offscreen platform unless another one is chosen). It is never
+// destroyed: at exit Qt's own caches are gone before function statics, and
+// the application's clean-up routines would touch them.
 inline QApplication& App()
 {
     static int argc = 1;
     static char name[] = "hvm_bench";
     static char* argv[] = {name, nullptr};
-    // Another part of the program may have made it already.
     if (auto* Existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *Existing;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Runs the query of Request on MainDatabase in the loop of State; the

@@ -32,8 +32,6 @@ TPersRolePane* TContactsModule::Roles() const
 
 void TContactsModule::FormCreate(TfrmMain& Main)
 {
-    if (MainDatabase)
-        EnsurePersonsIndexes(*MainDatabase);
     auto* page = new TPersonsPage(Main.pnlPersons);
     m_Persons = page;
     Main.pnlPersons->layout()->addWidget(page);

@@ -302,17 +302,6 @@ TPersonsListResult QueryPersonsList(TSQLiteDatabase& Db, const TPersonsListReque
     return r;
 }
 
-void EnsurePersonsIndexes(TSQLiteDatabase& Db)
-{
-    ContactsExec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS persrole_personid ON persrole(personid);"));
-    ContactsExec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS persrole_projectid ON persrole(projectid);"));
-    ContactsExec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS files_owner ON files(tableid, tablerowid);"));
-    // The list's default order, so a page of it is read in index order.
-    ContactsExec(Db, QStringLiteral("CREATE INDEX IF NOT EXISTS persons_listorder ON persons(name COLLATE NOCASE, "
-                                    "firstname COLLATE NOCASE, midname COLLATE NOCASE, alias COLLATE NOCASE, "
-                                    "privemail COLLATE NOCASE, id COLLATE NOCASE);"));
-}
-
 // ---------------------------------------------------------------------------
 
 const std::array<const char*, 35>& PersonColumns()

@@ -122,9 +122,6 @@ TPersonsListResult QueryPersonsList(TSQLiteDatabase& Db, const TPersonsListReque
 // file name without regard to case.
 std::vector<std::pair<qint64, QString>> PersonFiles(TSQLiteDatabase& Db, qint64 PersonId);
 
-// Indexes that keep the role filter and the per-row files lookups fast;
-// they change no table. Failures are ignored.
-void EnsurePersonsIndexes(TSQLiteDatabase& Db);
 
 // ---------------------------------------------------------------------------
 // The record

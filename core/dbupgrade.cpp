@@ -82,6 +82,44 @@ void WriteVersionRow(TSQLiteDatabase& Db, const QString& Version)
                    + EncodeSqlText(Version) + QStringLiteral("');"));
 }
 
+// Edits of files outside the databases that upgrade steps found due. They
+// are recorded in the main database in the upgrade's own transaction (a
+// row of state named 'upgradejobs', value = these flags) and the row is
+// cleared only once each edit was stored, so an upgrade interrupted after
+// its commit completes them at the next start.
+constexpr qint64 ujMoveSourcecodesPath = 1;   // 1.7.4, start-up configuration
+constexpr qint64 ujRemoveServiceKeys = 2;     // 1.7.8, start-up configuration (saved)
+constexpr qint64 ujRoleList = 4;              // below 1.4.0.0, settings
+constexpr qint64 ujPersonsSortOrder = 8;      // 1.5.2.0, settings
+constexpr qint64 ujRemoveFilenames = 16;      // 1.6.7.1, settings
+constexpr qint64 kConfigJobs = ujMoveSourcecodesPath | ujRemoveServiceKeys;
+constexpr qint64 kSettingsJobs = ujRoleList | ujPersonsSortOrder | ujRemoveFilenames;
+
+const char kJobsRowName[] = "upgradejobs";
+
+// The recorded jobs; 0 when there are none or the row cannot be read.
+qint64 ReadUpgradeJobs(TSQLiteDatabase& Db)
+{
+    try {
+        auto T = Db.GetTable(QStringLiteral("SELECT value FROM state WHERE name = ?;"), {Text(kJobsRowName)});
+        qint64 Jobs = 0;
+        for (; !T->Eof(); T->Next())
+            Jobs |= T->FieldAsInteger(0);
+        return Jobs;
+    } catch (const ESQLiteException&) {
+        return 0;
+    }
+}
+
+// Stores Jobs as the recorded set (no row when it is empty).
+void WriteUpgradeJobs(TSQLiteDatabase& Db, qint64 Jobs)
+{
+    Db.ExecSQL(QStringLiteral("DELETE FROM state WHERE name = ?;"), {Text(kJobsRowName)});
+    if (Jobs != 0)
+        Db.ExecSQL(QStringLiteral("INSERT INTO state(name,value,success,version) VALUES(?,?,0,'');"),
+                   {Text(kJobsRowName), Jobs});
+}
+
 // 1.3.6.0: a version state that is no non-zero whole number becomes 0.
 void FixVersionStates(TUpgradeRun& Run)
 {
@@ -225,26 +263,37 @@ void RunStep(const TUpgradeStep& Step, TUpgradeRun& Run)
         Step.Work(Run);
 }
 
-// The configuration changes of 1.7.4 and 1.7.8, after both commits.
-void UpdateConfig(const TUpgradeRun& Run, TXmlDoc& Config)
+qint64 JobsOf(const TUpgradeRun& Run)
+{
+    return (Run.MoveSourcecodesPath ? ujMoveSourcecodesPath : 0) | (Run.RemoveServiceKeys ? ujRemoveServiceKeys : 0)
+        | (Run.RoleList ? ujRoleList : 0) | (Run.PersonsSortOrder ? ujPersonsSortOrder : 0)
+        | (Run.RemoveFilenames ? ujRemoveFilenames : 0);
+}
+
+// The configuration changes of 1.7.4 and 1.7.8. True when they are stored
+// (or there was nothing to store).
+bool UpdateConfig(qint64 Jobs, TXmlDoc& Config)
 {
     try {
+        bool Changed = false;
         // Only a path that an older release wrote is moved: a configuration
         // without it keeps its snippets path.
-        if (Run.MoveSourcecodesPath && Config.FindNode(QStringLiteral("Sourcecodes\\Path"))) {
+        if ((Jobs & ujMoveSourcecodesPath) && Config.FindNode(QStringLiteral("Sourcecodes\\Path"))) {
             Config.WriteString(QStringLiteral("SnippetsDatabase\\Path"),
                                Config.ReadString(QStringLiteral("Sourcecodes\\Path"), QString()));
             Config.DeleteNode(QStringLiteral("Sourcecodes"));
+            Changed = true;
         }
-        if (Run.RemoveServiceKeys) {
+        if (Jobs & ujRemoveServiceKeys) {
             Config.DeleteNode(QStringLiteral("Database\\Service"));
             Config.DeleteNode(QStringLiteral("SnippetsDatabase\\Service"));
-            // A failed save is not reported: the keys are only read for a
-            // database without a version row, and both have one now.
-            Config.SaveToFile(StartupConfigFile(Settings.ProgramDir), 2, true);
+            Changed = true;
         }
+        // The user sees no message: a configuration that could not be
+        // written is written at the next start.
+        return !Changed || Config.SaveToFile(StartupConfigFile(Settings.ProgramDir), 2, true);
     } catch (...) {
-        // The configuration keeps what it had; the databases are upgraded.
+        return false;
     }
 }
 
@@ -301,6 +350,8 @@ bool UpdateDatabase(const QString& MainDbVersion, const QString& SnippetsDbVersi
             RunStep(*Step, Run);
         WriteVersionRow(Run.Main, Settings.ProgramVersion);
         WriteVersionRow(Run.Snippets, Settings.ProgramVersion);
+        if (const qint64 Jobs = JobsOf(Run))
+            WriteUpgradeJobs(Run.Main, ReadUpgradeJobs(Run.Main) | Jobs);
 
         Run.Main.ExecSQL(QStringLiteral("END TRANSACTION;"));
         MainOpen = false;
@@ -319,9 +370,40 @@ bool UpdateDatabase(const QString& MainDbVersion, const QString& SnippetsDbVersi
         return false;
     }
 
-    UpdateConfig(Run, Config);
-    PendingSettingsMigrations.RoleList = PendingSettingsMigrations.RoleList || Run.RoleList;
-    PendingSettingsMigrations.PersonsSortOrder = PendingSettingsMigrations.PersonsSortOrder || Run.PersonsSortOrder;
-    PendingSettingsMigrations.RemoveFilenames = PendingSettingsMigrations.RemoveFilenames || Run.RemoveFilenames;
+    CompleteUpgradeJobs(Config);
     return true;
+}
+
+void CompleteUpgradeJobs(TXmlDoc& Config)
+{
+    if (!MainDatabase)
+        return;
+    qint64 Jobs = ReadUpgradeJobs(*MainDatabase);
+    if (Jobs == 0)
+        return;
+    if ((Jobs & kConfigJobs) && UpdateConfig(Jobs, Config)) {
+        Jobs &= ~kConfigJobs;
+        try {
+            WriteUpgradeJobs(*MainDatabase, Jobs);
+        } catch (const ESQLiteException&) {
+            // Done again at the next start; every edit can be repeated.
+        }
+    }
+    PendingSettingsMigrations.RoleList = PendingSettingsMigrations.RoleList || (Jobs & ujRoleList);
+    PendingSettingsMigrations.PersonsSortOrder = PendingSettingsMigrations.PersonsSortOrder || (Jobs & ujPersonsSortOrder);
+    PendingSettingsMigrations.RemoveFilenames = PendingSettingsMigrations.RemoveFilenames || (Jobs & ujRemoveFilenames);
+}
+
+void StoreUpgradedSettings()
+{
+    if (!MainDatabase)
+        return;
+    const qint64 Jobs = ReadUpgradeJobs(*MainDatabase);
+    if (!(Jobs & kSettingsJobs) || !SaveSettings())
+        return;
+    try {
+        WriteUpgradeJobs(*MainDatabase, Jobs & ~kSettingsJobs);
+    } catch (const ESQLiteException&) {
+        // Done again at the next start; every rewrite can be repeated.
+    }
 }

@@ -137,7 +137,41 @@ bool CreateOn(const std::unique_ptr<TSQLiteDatabase>& Database, const char* Tabl
     return Database && CreateSchemaTable(*Database, QLatin1String(Table));
 }
 
+struct TIndexDef {
+    const char* Sql;
+};
+
+// Owner columns: a project's to-dos, versions and roles, a person's roles,
+// a customer's licences and the attachments of any row; and the default
+// order of the address book.
+const TIndexDef kIndexes[] = {
+    {"CREATE INDEX IF NOT EXISTS idx_todo_projectid ON todo(projectid);"},
+    {"CREATE INDEX IF NOT EXISTS idx_versions_projectid ON versions(projectid);"},
+    {"CREATE INDEX IF NOT EXISTS idx_files_owner ON files(tableid, tablerowid);"},
+    {"CREATE INDEX IF NOT EXISTS idx_persrole_projectid ON persrole(projectid);"},
+    {"CREATE INDEX IF NOT EXISTS idx_persrole_personid ON persrole(personid);"},
+    {"CREATE INDEX IF NOT EXISTS idx_licenses_customerid ON licenses(customerid);"},
+    // The address book's default order, so a page of it is read in index
+    // order.
+    {"CREATE INDEX IF NOT EXISTS persons_listorder ON persons(name COLLATE NOCASE, firstname COLLATE NOCASE, "
+     "midname COLLATE NOCASE, alias COLLATE NOCASE, privemail COLLATE NOCASE, id COLLATE NOCASE);"},
+};
+
 } // namespace
+
+int CreateSchemaIndexes(TSQLiteDatabase& Database)
+{
+    int Made = 0;
+    for (const TIndexDef& Index : kIndexes) {
+        try {
+            Database.ExecSQL(QLatin1String(Index.Sql));
+            ++Made;
+        } catch (const ESQLiteException&) {
+            // A missing table or column: nothing to index in this database.
+        }
+    }
+    return Made;
+}
 
 bool OpenDatabase(const QString& FileName)
 {
@@ -227,11 +261,25 @@ bool IsAsciiPath(const QString& Text)
     return true;
 }
 
+namespace {
+
+// "VACUUM;" when the file holds free pages to give back. A file without
+// any would only be rewritten as it is, which for a large database costs
+// the exit (and a session end that kills the program soon) a long while.
+void VacuumIfFree(TSQLiteDatabase& Database)
+{
+    const auto Free = Database.GetTable(QStringLiteral("PRAGMA freelist_count;"));
+    if (Free->RowCount() > 0 && Free->FieldAsInteger(0) > 0)
+        Database.ExecSQL(QStringLiteral("VACUUM;"));
+}
+
+} // namespace
+
 void CloseDatabasesAtExit()
 {
     try {
         if (MainDatabase)
-            MainDatabase->ExecSQL(QStringLiteral("VACUUM;"));
+            VacuumIfFree(*MainDatabase);
     } catch (...) {
     }
     try {
@@ -240,7 +288,7 @@ void CloseDatabasesAtExit()
     }
     try {
         if (SnippetsDatabase)
-            SnippetsDatabase->ExecSQL(QStringLiteral("VACUUM;"));
+            VacuumIfFree(*SnippetsDatabase);
     } catch (...) {
     }
     try {

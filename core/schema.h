@@ -54,10 +54,20 @@ QString SchemaCreateSQL(const QString& Table);
 // the whitelist of sortable and filterable columns.
 QStringList SchemaColumns(const QString& Table);
 
+// The indexes on the owner columns that the lists and the cascading
+// deletes filter by: extra objects beside the tables (the CREATE TABLE
+// texts stay as they are), made with "CREATE INDEX IF NOT EXISTS". Each
+// index whose table and columns exist in Database is made; one that cannot
+// be made (a column an upgrade adds later) is left for the next start.
+// Returns the number of indexes that exist afterwards.
+int CreateSchemaIndexes(TSQLiteDatabase& Database);
+
 // True when every character of Text is below code 127 (an empty text
 // passes).
 bool IsAsciiPath(const QString& Text);
 
 // At exit: "VACUUM;" on the main database, CloseDatabase, "VACUUM;" on the
 // snippets database, CloseSnippetsDatabase; each step's errors swallowed.
+// A database without free pages is not vacuumed (there is nothing to give
+// back, and rewriting a large file would hold up the exit).
 void CloseDatabasesAtExit();

@@ -3,10 +3,12 @@
 #include "core/textcodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -205,6 +207,12 @@ TSQLiteDatabase::TSQLiteDatabase(const QString& FileName)
         ExecSQL(QStringLiteral("PRAGMA synchronous = ON;"));
         ExecSQL(QStringLiteral("PRAGMA temp_store = MEMORY;"));
         ExecSQL(QStringLiteral("PRAGMA legacy_file_format = OFF;"));
+        // A page cache that holds the whole file (a quarter more for
+        // growth), at least SQLite's usual 2 MB and at most 64 MB, so that
+        // list pages of a large database do not reread the file.
+        const qint64 FileKiB = QFileInfo(FileName).size() / 1024;
+        const qint64 CacheKiB = std::clamp<qint64>(FileKiB + FileKiB / 4, 2048, 65536);
+        ExecSQL(QStringLiteral("PRAGMA cache_size = -%1;").arg(CacheKiB));
     } catch (...) {
         // The destructor does not run for a failed constructor.
         sqlite3_close(m_db);

@@ -278,9 +278,16 @@ int InitApplication(const QString& ExeFileName)
         Settings.MainDbVersion = Settings.ProgramVersion;
         Settings.SnippetsDbVersion = Settings.ProgramVersion;
     }
+    // The file edits of an upgrade that was interrupted after its commits.
+    CompleteUpgradeJobs(Config);
+
+    // Indexes after the upgrade: the columns some of them cover come with it.
+    CreateSchemaIndexes(*MainDatabase);
+    CreateSchemaIndexes(*SnippetsDatabase);
 
     LoadSettings(Config);
     ApplyPendingSortOrderRewrites();
+    StoreUpgradedSettings();
 
     SortMarkerAsc = GetLangText(QStringLiteral("General|colSortAsc"), QString(QChar(0x00B0)));
     SortMarkerDesc = GetLangText(QStringLiteral("General|colSortDesc"), QStringLiteral("^"));

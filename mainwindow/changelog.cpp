@@ -1,6 +1,7 @@
 #include "mainwindow/changelog.h"
 
 #include "core/fileutils.h"
+#include "core/language.h"
 #include "core/sqlitedb.h"
 #include "core/strutils.h"
 
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QTime>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -334,62 +336,138 @@ QString FormatChangelogDate(const QString& Format, TDateTime DateTime, const TCh
     return Protected.Restore(FormatDateTime(F, DateTime, Locale));
 }
 
+namespace {
+
+// Every form Opening + format + "%" of Text replaced by ValueOf(format),
+// the first form first. When the text before a form and the value that
+// replaced it make up a new form, that one is replaced in turn, as if the
+// search began again at the start; the text that cannot be part of a form
+// any more is never read again, so the work grows with the text and the
+// values, not with their product. A value holding a "%" is skipped over
+// (every other replacement uses up two "%", so the expansion ends). A form
+// without its closing "%" stays and ends the expansion.
+template <typename TValueOf>
+QString ReplaceForms(const QString& Text, const QString& Opening, const TValueOf& ValueOf)
+{
+    const qsizetype L = Opening.size();
+    const QChar Close = QLatin1Char('%');
+    QString Out;        // done: no form starts in it
+    QString Pending;    // between Out and Text[P...]: may still hold a form
+    qsizetype P = 0;    // the next unread character of Text
+    Out.reserve(Text.size());
+    for (;;) {
+        QString Format;
+        // The first form: one that starts in Pending (it may run on into
+        // Text), otherwise the next one of Text.
+        const qsizetype S = Pending.isEmpty() ? -1 : (Pending + Text.mid(P, L - 1)).indexOf(Opening);
+        if (S >= 0) {
+            const qsizetype AfterOpen = S + L;
+            if (AfterOpen <= Pending.size()) {
+                const qsizetype E = Pending.indexOf(Close, AfterOpen);
+                if (E >= 0) {
+                    Format = Pending.mid(AfterOpen, E - AfterOpen);
+                    Out += QStringView(Pending).left(S);
+                    Pending.remove(0, E + 1);
+                } else {
+                    const qsizetype E2 = Text.indexOf(Close, P);
+                    if (E2 < 0)
+                        break;
+                    Format = Pending.mid(AfterOpen) + Text.mid(P, E2 - P);
+                    Out += QStringView(Pending).left(S);
+                    Pending.clear();
+                    P = E2 + 1;
+                }
+            } else {
+                const qsizetype FormatStart = P + (AfterOpen - Pending.size());
+                const qsizetype E2 = Text.indexOf(Close, FormatStart);
+                if (E2 < 0)
+                    break;
+                Format = Text.mid(FormatStart, E2 - FormatStart);
+                Out += QStringView(Pending).left(S);
+                Pending.clear();
+                P = E2 + 1;
+            }
+        } else {
+            const qsizetype T = Text.indexOf(Opening, P);
+            if (T < 0)
+                break;
+            const qsizetype E = Text.indexOf(Close, T + L);
+            if (E < 0)
+                break;
+            Out += Pending;
+            Pending.clear();
+            Out += QStringView(Text).mid(P, T - P);
+            Format = Text.mid(T + L, E - T - L);
+            P = E + 1;
+        }
+        const QString Value = ValueOf(Format);
+        if (Value.contains(Close)) {
+            Out += Value;
+            continue;
+        }
+        // The value and the few characters before it may start a new form.
+        const qsizetype Back = std::min(L - 1, Out.size());
+        Pending = Out.right(Back) + Value + Pending;
+        Out.chop(Back);
+    }
+    Out += Pending;
+    Out += QStringView(Text).mid(P);
+    return Out;
+}
+
+} // namespace
+
 QString ExpandDateForms(const QString& Text, const QString& Opening, TDateTime DateTime,
                         const QString& EncodingName, const TChangelogDateContext& Context)
 {
-    QString Result = Text;
-    qsizetype From = 0;
-    for (;;) {
-        const qsizetype Start = Result.indexOf(Opening, From);
-        if (Start < 0)
-            break;
-        const qsizetype FormatStart = Start + Opening.size();
-        const qsizetype End = Result.indexOf(QLatin1Char('%'), FormatStart);
-        if (End < 0)
-            break;
-        const QString Value = EncodeOutputText(
-            FormatChangelogDate(Result.mid(FormatStart, End - FormatStart), DateTime, Context), EncodingName);
-        // Searched again from the start, so a form that the inserted date
-        // completes is expanded too. Each pass removes two "%" and a date
-        // normally holds none, so the loop ends; should a locale's names
-        // bring a "%", the search goes on behind the date instead.
-        Result.replace(Start, End - Start + 1, Value);
-        From = Value.contains(QLatin1Char('%')) ? Start + Value.size() : 0;
-    }
-    return Result;
+    return ReplaceForms(Text, Opening, [&](const QString& Format) {
+        return EncodeOutputText(FormatChangelogDate(Format, DateTime, Context), EncodingName);
+    });
 }
 
 QString RemoveDateForms(const QString& Text, const QString& Opening)
 {
-    QString Result = Text;
-    for (;;) {
-        const qsizetype Start = Result.indexOf(Opening);
-        if (Start < 0)
-            break;
-        const qsizetype End = Result.indexOf(QLatin1Char('%'), Start + Opening.size());
-        if (End < 0)
-            break;
-        Result.remove(Start, End - Start + 1);
-    }
-    return Result;
+    return ReplaceForms(Text, Opening, [](const QString&) { return QString(); });
 }
 
 // ---------------------------------------------------------------------------
 // Templates and generation
 
-bool LoadChangelogTemplate(const QString& FormatDir, TChangelogTemplate& Template)
+TChangelogTemplateLoad LoadChangelogTemplateChecked(const QString& FormatDir, TChangelogTemplate& Template,
+                                                    QString* TooLargeFile)
 {
     Template = TChangelogTemplate();
     if (FormatDir.isEmpty())
-        return false;
+        return TChangelogTemplateLoad::Missing;
     for (const int Part : {clpHeader, clpEntry, clpFooter}) {
         if (!QFileInfo(FormatDir + ChangelogPartFileName(Part)).isFile())
-            return false;
+            return TChangelogTemplateLoad::Missing;
     }
-    for (int Part = 0; Part < ChangelogPartCount; ++Part)
+    for (int Part = 0; Part < ChangelogPartCount; ++Part) {
+        const QString File = FormatDir + ChangelogPartFileName(Part);
+        if (QFileInfo(File).size() > ChangelogPartMaxBytes) {
+            if (TooLargeFile)
+                *TooLargeFile = File;
+            Template = TChangelogTemplate();
+            return TChangelogTemplateLoad::TooLarge;
+        }
         Template.Parts[Part] = ReadChangelogPart(FormatDir, Part);
+    }
     Template.Options = ReadChangelogFormatOptions(FormatDir);
-    return true;
+    return TChangelogTemplateLoad::Ok;
+}
+
+bool LoadChangelogTemplate(const QString& FormatDir, TChangelogTemplate& Template)
+{
+    return LoadChangelogTemplateChecked(FormatDir, Template) == TChangelogTemplateLoad::Ok;
+}
+
+QString ChangelogPartTooLargeText(const QString& FileName, qint64 Size)
+{
+    return GetLangText(QStringLiteral("Main|MsgChangelogPartTooLargeText"),
+                       QStringLiteral("Die Vorlagendatei \"%s1%\" ist zu gro\u00DF (%s2% Bytes, erlaubt sind "
+                                      "h\u00F6chstens %s3% Bytes). Der Changelog wird nicht erstellt."),
+                       {FileName, QString::number(Size), QString::number(ChangelogPartMaxBytes)});
 }
 
 QStringList ChangelogVersions(TSQLiteDatabase& Db, qint64 ProjectId)

@@ -93,6 +93,20 @@ struct TChangelogTemplate {
 // empty file counts as present); the optional parts read as empty.
 bool LoadChangelogTemplate(const QString& FormatDir, TChangelogTemplate& Template);
 
+// The largest template part read (1 MiB): parts are a few lines of text,
+// and an entry part is repeated for every to-do, so a larger file is
+// refused rather than stalling the window.
+inline constexpr qint64 ChangelogPartMaxBytes = 1024 * 1024;
+
+enum class TChangelogTemplateLoad { Ok, Missing, TooLarge };
+// As LoadChangelogTemplate, telling a missing required part from a part
+// above ChangelogPartMaxBytes; TooLargeFile then names that part's file.
+TChangelogTemplateLoad LoadChangelogTemplateChecked(const QString& FormatDir, TChangelogTemplate& Template,
+                                                    QString* TooLargeFile = nullptr);
+// The message of a refused part: "Main|MsgChangelogPartTooLargeText" with
+// the file name, its size and the limit.
+QString ChangelogPartTooLargeText(const QString& FileName, qint64 Size);
+
 // The version texts of the project's public to-dos in descending order,
 // each non-empty spelling once (texts that differ only in letter case give
 // one entry, the first in that order). Raises ESQLiteException.

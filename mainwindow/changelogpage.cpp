@@ -301,7 +301,16 @@ void TChangelogPage::btnChangelogCreateClick(int Trigger)
     try {
         const QString FormatDir = ChangelogFormatDir(FormatsDir(), m_Format->currentText());
         TChangelogTemplate Template;
-        if (MainDatabase && LoadChangelogTemplate(FormatDir, Template)) {
+        QString TooLarge;
+        const TChangelogTemplateLoad Load =
+            MainDatabase ? LoadChangelogTemplateChecked(FormatDir, Template, &TooLarge) : TChangelogTemplateLoad::Missing;
+        if (Load == TChangelogTemplateLoad::TooLarge) {
+            Wait.Restore();
+            Prompts().MessageBox(this, ChangelogPartTooLargeText(TooLarge, QFileInfo(TooLarge).size()),
+                                 Lang("Main|MsgChangelogPartTooLargeTitle", "Vorlage zu gro\u00DF"),
+                                 TMsgIcon::Error, TMsgButtons::Ok);
+        }
+        if (Load == TChangelogTemplateLoad::Ok) {
             TChangelogRequest Request;
             Request.ProjectId = m_ProjectId;
             if (m_Version->currentIndex() == 0) {

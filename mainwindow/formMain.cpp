@@ -578,17 +578,23 @@ bool TfrmMain::FormCreate(const QString& ExeFileName)
     if (InstanceGuard)
         connect(InstanceGuard, &TSingleInstance::ActivateRequested, this, &TfrmMain::ShowFromTray);
     // A logout or a SIGTERM must not lose the settings: they are saved
-    // without asking about running stopwatches.
+    // once, without asking about running stopwatches (their start stays
+    // stored, as at a normal close), and nothing modal runs on that path.
     if (auto* App = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(App, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SaveSessionState(); });
-        connect(App, &QCoreApplication::aboutToQuit, this, [this] {
-            if (!m_Closed)
-                SaveSessionState();
+        connect(App, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+            if (m_Closed || m_SessionSaved)
+                return;
+            SaveSessionState();
+            m_SessionSaved = true;
         });
+        connect(App, &QCoreApplication::aboutToQuit, this, [this] { EndSession(); });
     }
     m_Termination = new TTerminationNotifier(this);
     connect(m_Termination, &TTerminationNotifier::TerminationRequested, this, [this] {
-        SaveSessionState();
+        EndSession();
+        // The window is closed already, so closing all windows ends the
+        // event loop (a modal dialog's too) without a question; the main
+        // block destroys the window.
         QCoreApplication::quit();
     });
     QApplication::instance()->installEventFilter(this);
@@ -962,9 +968,11 @@ void TfrmMain::FillProjectTree()
     QStringList Names;
     if (MainDatabase)
         Names = ProjectNames(*MainDatabase);
-    FillProjectBranch(RootProjects, Settings.Structure, Settings.PathList, Names);
+    FillProjectBranch(RootProjects, Settings.Structure, Settings.PathList, Names, &m_BuiltPathList);
+    m_BuiltNames = Names;
     ExpandTreeToLevel(RootProjects, Settings.ProjectLevelExpand);
     RootProjects->setExpanded(true);
+    tvNav->MarkProjectsBranchBuilt();
     m_NavUpdating = Guard;
 }
 
@@ -975,7 +983,13 @@ void TfrmMain::StoreProjectTreeLayout()
     QStringList Names;
     if (MainDatabase)
         Names = ProjectNames(*MainDatabase);
-    Settings.PathList = BuildPathList(RootProjects, Names);
+    // Unchanged since it was built, for the same projects, the branch
+    // stores the path list it was built with: no walk of a large tree at
+    // every save and at exit.
+    if (!tvNav->ProjectsBranchChanged() && !m_BuiltPathList.isNull() && Names == m_BuiltNames)
+        Settings.PathList = m_BuiltPathList;
+    else
+        Settings.PathList = BuildPathList(RootProjects, Names);
 }
 
 void TfrmMain::SelectNavPath(const QString& Path)
@@ -1541,6 +1555,12 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
         Event->accept();
         return;
     }
+    if (m_SessionSaved) {
+        // The session ends: it has been saved already and asks nothing.
+        m_Closed = true;
+        Event->accept();
+        return;
+    }
     if (!m_CloseRequested && Settings.MinOnClose) {
         Event->ignore();
         showMinimized();
@@ -1588,6 +1608,15 @@ void TfrmMain::SaveSessionState()
     if (QTreeWidgetItem* Node = tvNav->currentItem())
         Settings.LastNavItem = GetNodePath(Node, true);
     SaveSettings();
+}
+
+void TfrmMain::EndSession()
+{
+    if (m_Closed || !m_Created)
+        return;
+    if (!m_SessionSaved)
+        SaveSessionState();
+    m_Closed = true;
 }
 
 bool TfrmMain::FormCloseQuery()
@@ -1697,6 +1726,10 @@ void TfrmMain::ShowFromTray()
 
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
 {
+    // Input after a session save: the logout was cancelled and the user
+    // works on, so the next close saves again.
+    if (m_SessionSaved && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::MouseButtonPress))
+        m_SessionSaved = false;
     if (Event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(Watched, Event);
     auto* Focus = QApplication::focusWidget();

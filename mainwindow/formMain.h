@@ -16,6 +16,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -230,6 +231,9 @@ private:
     void RestoreColumnLayouts();
     void SetListAutoSize();
     void SaveSessionState();
+    // The end of a session or a SIGTERM: saves once (unless the session
+    // save ran already) and marks the window closed, without a question.
+    void EndSession();
     void ShowPageSet(QWidget* Page);
     void RebuildNavRoot(TNavBranch Branch);
     void MoveNavNode(QTreeWidgetItem* Dragged, QTreeWidgetItem* Target);
@@ -253,6 +257,11 @@ private:
     bool m_NavUpdating = false;
     bool m_CloseRequested = false;
     bool m_Closed = false;
+    bool m_SessionSaved = false;   // saved for a session end that may still be cancelled
+    // The path list the projects branch was last built to store, and the
+    // project names it was built from.
+    QString m_BuiltPathList;
+    QStringList m_BuiltNames;
     bool m_WasMinimized = false;
 };
 

@@ -7,6 +7,9 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHash>
+#include <QList>
+#include <QSet>
 
 namespace {
 
@@ -45,6 +48,35 @@ TNavTree::TNavTree(QWidget* Parent) : QTreeWidget(Parent)
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::InternalMove);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    // Every node is one line of text with a small icon: with equal row
+    // heights the view places a node without measuring all nodes above it.
+    setUniformRowHeights(true);
+    QAbstractItemModel* Model = model();
+    connect(Model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& Parent, int First, int Last) { NoteChange(Parent, First, Last); });
+    connect(Model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& Parent, int First, int Last) { NoteChange(Parent, First, Last); });
+    connect(Model, &QAbstractItemModel::rowsAboutToBeMoved, this,
+            [this](const QModelIndex& Parent, int First, int Last, const QModelIndex& To, int) {
+                NoteChange(Parent, First, Last);
+                NoteChange(To, 0, -1);
+            });
+    connect(Model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& TopLeft, const QModelIndex&) {
+        NoteChange(TopLeft.parent(), TopLeft.row(), TopLeft.row());
+    });
+    connect(Model, &QAbstractItemModel::modelReset, this, [this] { m_ProjectsChanged = true; });
+}
+
+void TNavTree::NoteChange(const QModelIndex& Parent, int First, int Last)
+{
+    if (m_ProjectsChanged)
+        return;
+    if (Parent.isValid()) {
+        m_ProjectsChanged = NavBranch(itemFromIndex(Parent)) == TNavBranch::Projects;
+        return;
+    }
+    for (int Row = First; Row <= Last && !m_ProjectsChanged; ++Row)
+        m_ProjectsChanged = NavBranch(topLevelItem(Row)) == TNavBranch::Projects;
 }
 
 QTreeWidgetItem* TNavTree::DropTarget(const QPoint& Pos) const
@@ -102,7 +134,15 @@ void SetNavImages(QTreeWidgetItem* Node, int Image, int SelectedImage)
         return;
     Node->setData(0, NavImageRole, Image);
     Node->setData(0, NavSelectedImageRole, SelectedImage);
-    Node->setIcon(0, MainImagePair(Image, SelectedImage));
+    // One icon per pair of images, shared by all nodes that show it: a
+    // tree of thousands of projects holds a handful of icons. The table
+    // is never freed: its pixmaps must not outlive the application object.
+    static auto* Icons = new QHash<QPair<int, int>, QIcon>;
+    const QPair<int, int> Key(Image, SelectedImage);
+    auto It = Icons->constFind(Key);
+    if (It == Icons->constEnd())
+        It = Icons->insert(Key, MainImagePair(Image, SelectedImage));
+    Node->setIcon(0, *It);
 }
 
 int NavImage(const QTreeWidgetItem* Node)
@@ -223,9 +263,14 @@ void SortNavBranch(QTreeWidgetItem* Node)
 {
     if (!Node)
         return;
-    Node->sortChildren(0, Qt::AscendingOrder);
-    for (int i = 0; i < Node->childCount(); ++i)
-        SortNavBranch(Node->child(i));
+    // Fewer than two children have no order to change; the tree is not
+    // told about a sort that cannot change anything.
+    if (Node->childCount() > 1)
+        Node->sortChildren(0, Qt::AscendingOrder);
+    for (int i = 0; i < Node->childCount(); ++i) {
+        if (QTreeWidgetItem* Child = Node->child(i); Child->childCount() > 0)
+            SortNavBranch(Child);
+    }
 }
 
 // ---- folder and path lists ------------------------------------------------
@@ -248,15 +293,75 @@ QString CollectFolderPaths(const QTreeWidgetItem* Node, const QString& Prefix)
 
 namespace {
 
-void CollectProjectNodes(const QTreeWidgetItem* Node, const QString& Name, QString& Lines)
+// The paths below the root (Prefix + "\" + text) of the project nodes
+// below Node (image index above 3), in depth-first order, grouped by their
+// exact text.
+void CollectProjectPaths(const QTreeWidgetItem* Node, const QString& Prefix, QHash<QString, QStringList>& ByName)
 {
     for (int i = 0; i < Node->childCount(); ++i) {
         const QTreeWidgetItem* Child = Node->child(i);
-        if (NavImage(Child) > 3 && Child->text(0) == Name)
-            Lines += GetNodePath(const_cast<QTreeWidgetItem*>(Child), false) + CrLf;
-        CollectProjectNodes(Child, Name, Lines);
+        const QString Text = Child->text(0);
+        const QString Path = Prefix + Sep + Text;
+        if (NavImage(Child) > 3)
+            ByName[Text].append(Path);
+        if (Child->childCount() > 0)
+            CollectProjectPaths(Child, Path, ByName);
     }
 }
+
+// The folder children of the nodes below one parent, found by their exact
+// text: the first such child of each text wins, as a scan of the children
+// in their order would find it. Each parent's children are read once, so
+// resolving many paths costs one lookup per path part.
+class TFolderIndex {
+public:
+    QTreeWidgetItem* FindOrCreate(QTreeWidgetItem* Parent, const QString& Path)
+    {
+        const QStringList Parts = Path.split(Sep);
+        if (!Parent || Parts.size() < 2)
+            return nullptr;
+        QTreeWidgetItem* Node = Parent;
+        // The first part is the empty text before the leading "\".
+        for (qsizetype p = 1; p < Parts.size(); ++p) {
+            const QString& Part = Parts.at(p);
+            if (Part.isEmpty())
+                continue;
+            QHash<QString, QTreeWidgetItem*>& Folders = FoldersOf(Node);
+            auto It = Folders.constFind(Part);
+            QTreeWidgetItem* Next = It != Folders.constEnd() ? *It : nullptr;
+            if (!Next) {
+                Next = AddNavNode(Node, Part, niFolder, niFolderOpen);
+                Folders.insert(Part, Next);
+            }
+            if (!m_Paths.contains(Next))
+                m_Paths.insert(Next, PathOf(Node) + Sep + Part);
+            Node = Next;
+        }
+        return Node == Parent ? nullptr : Node;
+    }
+
+    // The path below the root of a node this index has passed (empty for
+    // the node the paths start from).
+    QString PathOf(const QTreeWidgetItem* Node) const { return m_Paths.value(Node); }
+
+private:
+    QHash<QString, QTreeWidgetItem*>& FoldersOf(QTreeWidgetItem* Node)
+    {
+        auto It = m_Children.find(Node);
+        if (It != m_Children.end())
+            return *It;
+        QHash<QString, QTreeWidgetItem*>& Folders = m_Children[Node];
+        for (int i = 0; i < Node->childCount(); ++i) {
+            QTreeWidgetItem* Child = Node->child(i);
+            if (IsFolderImage(NavImage(Child)) && !Folders.contains(Child->text(0)))
+                Folders.insert(Child->text(0), Child);
+        }
+        return Folders;
+    }
+
+    QHash<const QTreeWidgetItem*, QHash<QString, QTreeWidgetItem*>> m_Children;
+    QHash<const QTreeWidgetItem*, QString> m_Paths;
+};
 
 } // namespace
 
@@ -265,39 +370,30 @@ QString BuildPathList(const QTreeWidgetItem* Root, const QStringList& Names)
     QString Lines;
     if (!Root)
         return Lines;
-    for (const QString& Name : Names)
-        CollectProjectNodes(Root, Name, Lines);
+    // One walk of the branch; then each name takes its nodes in tree order.
+    QHash<QString, QStringList> ByName;
+    CollectProjectPaths(Root, QString(), ByName);
+    for (const QString& Name : Names) {
+        const auto It = ByName.constFind(Name);
+        if (It == ByName.constEnd())
+            continue;
+        for (const QString& Path : *It)
+            Lines += Path + CrLf;
+    }
     return Lines;
 }
 
 QTreeWidgetItem* FindOrCreateFolderNode(QTreeWidgetItem* Parent, const QString& Path)
 {
-    const QStringList Parts = Path.split(Sep);
-    if (!Parent || Parts.size() < 2)
-        return nullptr;
-    QTreeWidgetItem* Node = Parent;
-    // The first part is the empty text before the leading "\".
-    for (qsizetype p = 1; p < Parts.size(); ++p) {
-        const QString& Part = Parts.at(p);
-        if (Part.isEmpty())
-            continue;
-        QTreeWidgetItem* Next = nullptr;
-        for (int i = 0; i < Node->childCount() && !Next; ++i) {
-            QTreeWidgetItem* Child = Node->child(i);
-            if (IsFolderImage(NavImage(Child)) && Child->text(0) == Part)
-                Next = Child;
-        }
-        if (!Next)
-            Next = AddNavNode(Node, Part, niFolder, niFolderOpen);
-        Node = Next;
-    }
-    return Node == Parent ? nullptr : Node;
+    TFolderIndex Index;
+    return Index.FindOrCreate(Parent, Path);
 }
 
 void CreateFolderNodes(QTreeWidgetItem* Parent, const QString& Lines)
 {
+    TFolderIndex Index;
     for (const QString& Line : StoredLines(Lines))
-        FindOrCreateFolderNode(Parent, Line);
+        Index.FindOrCreate(Parent, Line);
 }
 
 QString FindProjectFolder(const QStringList& PathLines, const QString& Name)
@@ -310,22 +406,65 @@ QString FindProjectFolder(const QStringList& PathLines, const QString& Name)
     return QString();
 }
 
-void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QString& PathList,
-                       const QStringList& Names)
+TProjectFolderIndex::TProjectFolderIndex(const QStringList& PathLines) : m_Lines(PathLines)
 {
+    // A name without the separator can only match the last part of a line.
+    for (qsizetype i = 0; i < m_Lines.size(); ++i) {
+        const QString& Line = m_Lines.at(i);
+        const qsizetype Last = Line.lastIndexOf(Sep);
+        if (Last < 0)
+            continue;
+        const QString Key = Line.mid(Last + 1).toCaseFolded();
+        if (!m_FirstLine.contains(Key))
+            m_FirstLine.insert(Key, i);
+    }
+}
+
+QString TProjectFolderIndex::Find(const QString& Name) const
+{
+    // A name holding the separator spans several parts of a line: rare
+    // enough to look for it line by line.
+    if (Name.contains(Sep))
+        return FindProjectFolder(m_Lines, Name);
+    const auto It = m_FirstLine.constFind(Name.toCaseFolded());
+    if (It == m_FirstLine.constEnd())
+        return QString();
+    const QString& Line = m_Lines.at(*It);
+    return Line.left(Line.size() - Name.size() - 1);
+}
+
+void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QString& PathList,
+                       const QStringList& Names, QString* BuiltPathList)
+{
+    if (BuiltPathList)
+        *BuiltPathList = QString();
     if (!Root)
         return;
+    const bool Fresh = Root->childCount() == 0;
     CreateFolderNodes(Root, Structure);
     SortNavBranch(Root);
-    const QStringList PathLines = StoredLines(PathList);
+    const TProjectFolderIndex Folders(StoredLines(PathList));
+    TFolderIndex Index;
+    // Each project node is the only one of its name, so its line is the
+    // line BuildPathList writes for that name.
+    QString Built;
+    QSet<QString> Seen;
+    bool Unique = Fresh;
     for (const QString& Name : Names) {
         QTreeWidgetItem* Parent = nullptr;
-        const QString Folder = FindProjectFolder(PathLines, Name);
+        const QString Folder = Folders.Find(Name);
         if (!Folder.isEmpty())
-            Parent = FindOrCreateFolderNode(Root, Folder);
+            Parent = Index.FindOrCreate(Root, Folder);
         AddNavNode(Parent ? Parent : Root, Name, niProject, niProjectSelected);
+        if (BuiltPathList && Unique) {
+            Unique = !Seen.contains(Name);
+            Seen.insert(Name);
+            Built += (Parent ? Index.PathOf(Parent) : QString()) + Sep + Name + CrLf;
+        }
     }
     SortNavBranch(Root);
+    if (BuiltPathList && Unique)
+        *BuiltPathList = Built.isNull() ? QStringLiteral("") : Built;
 }
 
 // ---- stored paths ---------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "mainwindow/navtypes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -36,6 +37,11 @@ public:
 
     QTreeWidgetItem* ItemFromIndex(const QModelIndex& Index) const { return itemFromIndex(Index); }
 
+    // Whether a node of the projects branch (its root included) was added,
+    // removed, moved or changed since MarkProjectsBranchBuilt.
+    bool ProjectsBranchChanged() const { return m_ProjectsChanged; }
+    void MarkProjectsBranchBuilt() { m_ProjectsChanged = false; }
+
 protected:
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dragMoveEvent(QDragMoveEvent* Event) override;
@@ -43,6 +49,9 @@ protected:
 
 private:
     QTreeWidgetItem* DropTarget(const QPoint& Pos) const;
+    void NoteChange(const QModelIndex& Parent, int First, int Last);
+
+    bool m_ProjectsChanged = true;
 };
 
 // A node of the tree; it sorts by the tree's rule.
@@ -99,11 +108,26 @@ void CreateFolderNodes(QTreeWidgetItem* Parent, const QString& Lines);
 // (letter case ignored); empty when no line does.
 QString FindProjectFolder(const QStringList& PathLines, const QString& Name);
 
+// The same rule through a map built once from the path list, so that the
+// folders of many projects are found in time linear in the list.
+class TProjectFolderIndex {
+public:
+    explicit TProjectFolderIndex(const QStringList& PathLines);
+    QString Find(const QString& Name) const;
+
+private:
+    QStringList m_Lines;
+    QHash<QString, qsizetype> m_FirstLine;   // case-folded last part -> first line
+};
+
 // Rebuilds the children of the projects root: the folders of Structure,
 // sorted, then one project node per name in its folder by PathList (or
 // directly under Root), sorted again.
+// BuiltPathList, when given, receives the path list that BuildPathList
+// gives for the new branch and the same names; it is left a null text when
+// Root had children before or Names holds a name twice.
 void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QString& PathList,
-                       const QStringList& Names);
+                       const QStringList& Names, QString* BuiltPathList = nullptr);
 
 // The node a stored path names ("\Projekte\A\Tool"): the root whose text
 // equals the path's second part exactly, then for each further part its

@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 #include "platform/singleinstance.h"
 
+#include "common/childprocess.h"
 #include "common/testutil.h"
 
 #include <QCoreApplication>
@@ -33,27 +34,14 @@ const char* const kChildDelayVar = "HVM_STARTUP_TEST_CHILD_DELAY";
 
 void Say(const QString& Line)
 {
-    std::printf("%s\n", Line.toUtf8().constData());
-    std::fflush(stdout);
+    hvmtest::SayLine(Line);
 }
 
 // Child mode: every message box is answered with its first button.
-class TPrintingPrompts : public TPrompts {
-public:
-    TMsgResult MessageBox(QWidget*, const QString& Text, const QString&, TMsgIcon, TMsgButtons Buttons,
-                          TMsgResult) override
-    {
-        Say(QStringLiteral("MESSAGE: ") + Text);
-        return Buttons == TMsgButtons::Ok || Buttons == TMsgButtons::OkCancel ? TMsgResult::Ok : TMsgResult::Cancel;
-    }
-    bool InputQuery(QWidget*, const QString&, const QString&, QString&) override { return false; }
-    QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QStringList OpenFileNames(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString BrowseForFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    bool ChooseFont(QWidget*, QFont&) override { return false; }
-    bool ChooseColor(QWidget*, TColor&) override { return false; }
-};
+TMsgResult FirstButton(TMsgButtons Buttons)
+{
+    return Buttons == TMsgButtons::Ok || Buttons == TMsgButtons::OkCancel ? TMsgResult::Ok : TMsgResult::Cancel;
+}
 
 class TChildWindow : public QMainWindow {
 public:
@@ -151,14 +139,8 @@ class StartupProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ProgramDir = Root.Path() + "/prog/";
-        QDir().mkpath(ProgramDir);
-        QDir().mkpath(Root.Path() + "/run");
-        QFile::setPermissions(Root.Path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        TXmlDoc Config;
-        for (const char* Key : {"Database\\Path", "SnippetsDatabase\\Path", "Settings\\Path"})
-            Config.WriteString(QLatin1String(Key), QStringLiteral("%GLOBAL%"));
-        ASSERT_TRUE(Config.SaveToFile(ProgramDir + "Halvorn.config", 2, true));
+        ProgramDir = hvmtest::MakeChildProgramFolder(Root.Path());
+        ASSERT_TRUE(QFile::exists(ProgramDir + "Halvorn.config"));
     }
     std::unique_ptr<TChild> Start(const QStringList& Switches = {}, int DelayMs = 0)
     {
@@ -179,7 +161,7 @@ TEST(StartupProcessChild, Run)
     const QString ProgramDir = qEnvironmentVariable(kChildDirVar);
     if (ProgramDir.isEmpty())
         GTEST_SKIP() << "child mode only";
-    static TPrintingPrompts Printing;
+    static hvmtest::TChildPrompts Printing(FirstButton);
     SetPrompts(&Printing);
     const int DelayMs = qEnvironmentVariableIntValue(kChildDelayVar);
     const int Code = RunMainBlock(ProgramDir + "halvorn-manager", [DelayMs](const QString& Exe) -> QWidget* {

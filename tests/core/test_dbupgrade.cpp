@@ -195,13 +195,14 @@ TEST_F(DbUpgrade, From177With18OnlyAddsTheVersionRows)
     BuildDb(MainFile(), MainTables(TEra::V1_7_7));
     BuildDb(SnippetsFile(), SnippetsTables(false));
     UseProgramFolder(QStringLiteral("1.7.7"), QStringLiteral("1.8"));
-    const QStringList MainSchema = Rows(*std::make_unique<TSQLiteDatabase>(MainFile()),
-                                        QStringLiteral("SELECT name,sql FROM sqlite_master ORDER BY name;"));
+    // The tables stay as they were; only the indexes of the lists are added.
+    const QString TablesSql = QStringLiteral("SELECT name,sql FROM sqlite_master WHERE type <> 'index' ORDER BY name;");
+    const QStringList MainSchema = Rows(*std::make_unique<TSQLiteDatabase>(MainFile()), TablesSql);
 
     Prompts.AnswerMessage(TMsgResult::No);
     ASSERT_EQ(Start(), 0);
     EXPECT_EQ(Prompts.Calls().size(), 1);
-    EXPECT_EQ(Rows(Main(), QStringLiteral("SELECT name,sql FROM sqlite_master ORDER BY name;")), MainSchema);
+    EXPECT_EQ(Rows(Main(), TablesSql), MainSchema);
     for (TSQLiteDatabase* Db : {&Main(), &Snip()})
         EXPECT_EQ(Rows(*Db, QStringLiteral("SELECT name,value,success,version FROM state;")),
                   QStringList{"database|0|1|1.9.0.0"});
@@ -390,4 +391,143 @@ TEST_F(DbUpgrade, TheBackupQuestionIsAskedOncePerRun)
     Prompts.AnswerMessage(TMsgResult::Cancel);
     EXPECT_FALSE(ConfirmDatabaseUpdate());
     EXPECT_TRUE(DbUpdateCancelled);
+}
+
+namespace {
+
+// The indexes of a database as "name|table|columns", sorted by name.
+QStringList IndexesOf(TSQLiteDatabase& Db)
+{
+    QStringList Out;
+    auto T = Db.GetTable(QStringLiteral("SELECT name,tbl_name FROM sqlite_master WHERE type = 'index' "
+                                        "AND name NOT LIKE 'sqlite_autoindex%' ORDER BY name;"));
+    for (; !T->Eof(); T->Next()) {
+        QStringList Columns;
+        auto Info = Db.GetTable(QStringLiteral("PRAGMA index_info(%1);").arg(T->FieldAsString(0)));
+        for (; !Info->Eof(); Info->Next())
+            Columns << Info->FieldByName(QStringLiteral("name"));
+        Out << T->FieldAsString(0) + "|" + T->FieldAsString(1) + "|" + Columns.join(",");
+    }
+    return Out;
+}
+
+} // namespace
+
+TEST_F(DbUpgrade, AnExistingDatabaseGainsTheListIndexesAndKeepsItsTableTexts)
+{
+    BuildDb(MainFile(), MainTables(TEra::Current));
+    BuildDb(SnippetsFile(), SnippetsTables(false));
+    UseProgramFolder(QString(), QString());
+    const QString TablesSql = QStringLiteral("SELECT name,sql FROM sqlite_master WHERE type = 'table' ORDER BY name;");
+    const QStringList MainTablesBefore = Rows(*std::make_unique<TSQLiteDatabase>(MainFile()), TablesSql);
+    const QStringList SnippetTablesBefore = Rows(*std::make_unique<TSQLiteDatabase>(SnippetsFile()), TablesSql);
+
+    ASSERT_EQ(Start(), 0);
+    const QStringList Expected = {
+        "idx_files_owner|files|tableid,tablerowid",       "idx_licenses_customerid|licenses|customerid",
+        "idx_persrole_personid|persrole|personid",        "idx_persrole_projectid|persrole|projectid",
+        "idx_todo_projectid|todo|projectid",              "idx_versions_projectid|versions|projectid",
+        "persons_listorder|persons|name,firstname,midname,alias,privemail,id",
+    };
+    EXPECT_EQ(IndexesOf(Main()), Expected);
+    EXPECT_EQ(IndexesOf(Snip()), QStringList{"idx_files_owner|files|tableid,tablerowid"});
+    EXPECT_EQ(Rows(Main(), TablesSql), MainTablesBefore);
+    EXPECT_EQ(Rows(Snip(), TablesSql), SnippetTablesBefore);
+    // The CREATE TABLE texts are still exactly those of the schema (as
+    // SQLite keeps them: without "IF NOT EXISTS" and the semicolon).
+    for (const char* Table : {"projects", "todo", "files", "licenses"}) {
+        auto T = Main().GetTable(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?;"),
+                                 {QString::fromLatin1(Table)});
+        ASSERT_EQ(T->RowCount(), 1);
+        QString Expected = SchemaCreateSQL(QString::fromLatin1(Table)).replace("IF NOT EXISTS ", "");
+        Expected.chop(1);
+        EXPECT_EQ(T->FieldAsString(0), Expected) << Table;
+    }
+
+    // A project's to-dos are counted through the index, not a scan of the table.
+    auto Plan = Main().GetTable(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM todo WHERE projectid = 1 AND state < 7;"));
+    QString Detail;
+    for (; !Plan->Eof(); Plan->Next())
+        Detail += Plan->FieldByName(QStringLiteral("detail")) + "\n";
+    EXPECT_TRUE(Detail.contains("USING INDEX idx_todo_projectid")) << Detail.toStdString();
+
+    // The next start finds them and makes nothing twice.
+    CloseAll();
+    TStartupEnv::ResetGlobals();
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(IndexesOf(Main()), Expected);
+}
+
+TEST_F(DbUpgrade, AnUpgradedDatabaseGainsTheIndexOfColumnsTheUpgradeAdded)
+{
+    BuildDb(MainFile(), MainTables(TEra::V1_7_4));
+    BuildDb(SnippetsFile(), SnippetsTables(true));
+    UseProgramFolder(QStringLiteral("1.7.4"), QStringLiteral("1.7"));
+    Prompts.AnswerMessage(TMsgResult::No);
+    ASSERT_EQ(Start(), 0);
+    EXPECT_TRUE(IndexesOf(Main()).contains("idx_files_owner|files|tableid,tablerowid"));
+}
+
+TEST_F(DbUpgrade, AnUpgradeInterruptedAfterItsCommitsCompletesItsFileEditsAtTheNextStart)
+{
+    // A 1.7.4 database: the steps move the snippets path and drop the
+    // version keys of the configuration; from 1.3 the settings change too.
+    BuildDb(MainFile(), MainTables(TEra::V1_3));
+    BuildDb(SnippetsFile(), SnippetsTables(true));
+    Env.WriteConfig({{"Database\\Path", "%GLOBAL%"},
+                     {"Sourcecodes\\Path", "%GLOBAL%"},
+                     {"Settings\\Path", "%GLOBAL%"},
+                     {"Database\\Service\\LastVersion", "1.3"},
+                     {"SnippetsDatabase\\Service\\LastVersion", "1.7"}});
+    TXmlDoc Ini;
+    Ini.WriteString("Settings\\Persons\\SortOrder", "*name|id");
+    ASSERT_TRUE(Ini.SaveToFile(Env.ProgramDir + "Halvorn.ini", 2, true));
+    const QByteArray OldConfig = hvmtest::ReadAll(Env.ConfigFile());
+
+    // The first start gets as far as the database commits; then the
+    // process ends before any file is written. (The configuration cannot be
+    // written here: its name is taken by a folder.)
+    {
+        TXmlDoc Config;
+        ASSERT_TRUE(Config.LoadFromFile(Env.ConfigFile()));
+        ASSERT_TRUE(QFile::remove(Env.ConfigFile()));
+        ASSERT_TRUE(QDir().mkpath(Env.ConfigFile()));
+        ASSERT_TRUE(OpenDatabase(MainFile()));
+        ASSERT_TRUE(OpenSnippetsDatabase(SnippetsFile()));
+        Settings.ProgramVersion = kProgramVersion;
+        Settings.ProgramDir = Env.ProgramDir;
+        Prompts.AnswerMessage(TMsgResult::No);
+        ASSERT_TRUE(UpdateDatabase(QStringLiteral("1.3"), QStringLiteral("1.7"), Config));
+        CloseAll();
+        TStartupEnv::ResetGlobals();
+        ASSERT_TRUE(QDir(Env.ConfigFile()).removeRecursively());
+        QFile Restored(Env.ConfigFile());
+        ASSERT_TRUE(Restored.open(QIODevice::WriteOnly));
+        Restored.write(OldConfig);
+    }
+    EXPECT_EQ(hvmtest::ReadAll(Env.ConfigFile()), OldConfig);
+    EXPECT_TRUE(hvmtest::ReadAll(Env.ProgramDir + "Halvorn.ini").contains("*name|id"));
+
+    // The next start: the databases are current, no question is asked, and
+    // the edits the interrupted start owed are made.
+    const int Questions = int(Prompts.Calls().size());
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(int(Prompts.Calls().size()), Questions);
+    TXmlDoc Config;
+    ASSERT_TRUE(Config.LoadFromFile(Env.ConfigFile()));
+    EXPECT_EQ(Config.ReadString("SnippetsDatabase\\Path", ""), "%GLOBAL%");
+    EXPECT_FALSE(Config.FindNode("Sourcecodes"));
+    EXPECT_FALSE(Config.FindNode("Database\\Service"));
+    EXPECT_FALSE(Config.FindNode("SnippetsDatabase\\Service"));
+    EXPECT_EQ(Settings.Persons.SortOrder, "*persons.name|persons.id");
+    EXPECT_TRUE(hvmtest::ReadAll(Env.ProgramDir + "Halvorn.ini").contains("*persons.name|persons.id"));
+    EXPECT_EQ(Rows(Main(), QStringLiteral("SELECT name,version FROM state;")), QStringList{"database|1.9.0.0"});
+
+    // Once done, a further start changes no file.
+    const QByteArray DoneConfig = hvmtest::ReadAll(Env.ConfigFile());
+    CloseAll();
+    TStartupEnv::ResetGlobals();
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(hvmtest::ReadAll(Env.ConfigFile()), DoneConfig);
+    EXPECT_EQ(Settings.Persons.SortOrder, "*persons.name|persons.id");
 }

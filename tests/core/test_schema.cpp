@@ -272,6 +272,20 @@ TEST_F(Schema, CloseAtExitVacuumsAndCloses)
     other.ExecSQL("END TRANSACTION;");
 }
 
+TEST_F(Schema, CloseAtExitLeavesAFileWithoutFreePagesAsItIs)
+{
+    OpenAndCreateAll();
+    for (int i = 0; i < 200; ++i)
+        MainDatabase->ExecSQL("INSERT INTO files(description) VALUES(?);", {QString(500, QChar('y'))});
+    CloseDatabase();
+    const QByteArray Before = hvmtest::ReadAll(MainFile());
+    ASSERT_TRUE(OpenDatabase(MainFile()));
+    CloseDatabasesAtExit();
+    EXPECT_EQ(MainDatabase, nullptr);
+    // Not rewritten: the same bytes, the file change counter included.
+    EXPECT_EQ(hvmtest::ReadAll(MainFile()), Before);
+}
+
 TEST(SchemaPaths, IsAsciiPath)
 {
     struct Case { QString path; bool ascii; };

@@ -2,6 +2,7 @@
 
 #include "common/testutil.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -402,3 +403,33 @@ TEST_F(SQLiteDb, TableExistsIgnoresCaseAndQuotes)
 }
 
 } // namespace
+
+TEST(SQLiteCache, ThePageCacheHoldsTheWholeFileUpToItsLimit)
+{
+    // Cache size in bytes of a database opened anew.
+    const auto CacheBytes = [](const QString& File) {
+        TSQLiteDatabase Db(File);
+        auto T = Db.GetTable("PRAGMA cache_size;");
+        const qint64 Value = T->FieldAsInteger(0);
+        // Negative: KiB; positive: pages.
+        return Value < 0 ? -Value * 1024 : Value * 4096;
+    };
+    hvmtest::TempDir Dir;
+    const QString File = Dir.File("cache.db");
+    {
+        TSQLiteDatabase Db(File);
+        Db.ExecSQL("CREATE TABLE t (v TEXT);");
+    }
+    EXPECT_GE(CacheBytes(File), 2 * 1024 * 1024) << "never below SQLite's usual 2 MB";
+    {
+        TSQLiteDatabase Db(File);
+        Db.ExecSQL("BEGIN;");
+        for (int i = 0; i < 10000; ++i)
+            Db.ExecSQL("INSERT INTO t VALUES (?);", {QString(1000, QChar('a' + i % 26))});
+        Db.ExecSQL("COMMIT;");
+    }
+    const qint64 FileSize = QFileInfo(File).size();
+    ASSERT_GT(FileSize, 8 * 1024 * 1024);
+    EXPECT_GE(CacheBytes(File), FileSize);
+    EXPECT_LE(CacheBytes(File), 64 * 1024 * 1024);
+}

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 
 namespace {
@@ -381,4 +383,62 @@ TEST_F(ChangelogTest, RequiredPartsMustExist)
     EXPECT_TRUE(LoadChangelogTemplate(Dir, T));
     EXPECT_EQ(T.Parts[clpPageHeader], "");
     EXPECT_FALSE(LoadChangelogTemplate(QString(), T));
+}
+
+namespace {
+
+// The expansion as written out step by step: find the first form, replace
+// it, search again from the start, until no complete form is left.
+QString RestartingExpansion(QString Text, const QString& Opening, const std::function<QString(const QString&)>& ValueOf)
+{
+    for (;;) {
+        const qsizetype Start = Text.indexOf(Opening);
+        if (Start < 0)
+            return Text;
+        const qsizetype End = Text.indexOf('%', Start + Opening.size());
+        if (End < 0)
+            return Text;
+        const QString Format = Text.mid(Start + Opening.size(), End - Start - Opening.size());
+        Text.replace(Start, End - Start + 1, ValueOf(Format));
+    }
+}
+
+} // namespace
+
+TEST_F(ChangelogTest, DateFormsExpandInOnePassAsIfTheSearchBeganAgain)
+{
+    const TChangelogDateContext C = FixedContext();
+    const TDateTime D = At(2024, 3, 1, 10, 30);
+    const QString Opening = "%CREATED:";
+    const char* Texts[] = {
+        "%CREATED:dd%%CREATED:mm%",
+        "x%CREATED:dd%y%CREATED:yyyy%z",
+        "%CRE%CREATED:'ATED:'yyyy%x%",         // the value completes an earlier opening
+        "%%CREATED:'CREATED:'%dd%",             // the text before and the value make a new form
+        "%CREATED:'%CREATED:'%mm%",             // the value holds the opening itself
+        "%%%CREATED:'CRE'%ATED:dd%",            // a new opening across value and later text
+        "a %CREATED:yyyy",
+        "%CREATED:dd% %CREATED:",
+        "%CREATED:%",
+        "no forms at all",
+        "",
+    };
+    const auto Date = [&](const QString& F) { return FormatChangelogDate(F, D, C); };
+    for (const char* T : Texts) {
+        EXPECT_EQ(Std(ExpandDateForms(T, Opening, D, "NONE", C)), Std(RestartingExpansion(T, Opening, Date))) << T;
+        EXPECT_EQ(Std(RemoveDateForms(T, Opening)),
+                  Std(RestartingExpansion(T, Opening, [](const QString&) { return QString(); })))
+            << T;
+    }
+    EXPECT_EQ(Std(ExpandDateForms("%CRE%CREATED:'ATED:'yyyy%x%", Opening, D, "NONE", C)), "202461");   // x: the day of the year
+    EXPECT_EQ(Std(RemoveDateForms("%PUB%PUBLISHED:dd%LISHED:mm%x", "%PUBLISHED:")), "x");
+
+    // A long header: every form is expanded and the text around it kept.
+    QString Long;
+    for (int i = 0; i < 20000; ++i)
+        Long += QString("v%1 %CREATED:yyyy% ").arg(i);
+    const QString Out = ExpandDateForms(Long, Opening, D, "NONE", C);
+    EXPECT_EQ(Out.count(" 2024 "), 20000);
+    EXPECT_FALSE(Out.contains("%CREATED:"));
+    EXPECT_TRUE(Out.startsWith("v0 2024 v1 2024 "));
 }

@@ -353,3 +353,44 @@ TEST_F(ChangelogPageTest, FormatsDialogFromThePage)
     EXPECT_TRUE(Settings.Changelog.AutoCopy);
     EXPECT_EQ(hvmtest::ReadAll(FormatsDir + "Plain/Header.txt"), "%VERSION%:");
 }
+
+TEST_F(ChangelogPageTest, ATemplatePartAboveTheLimitIsRefusedWithAMessage)
+{
+    // Exactly at the limit a part is read; one byte more and it is refused.
+    struct TCase {
+        const char* Part;
+        qint64 Size;
+        bool Refused;
+    };
+    const TCase Cases[] = {{"PageHeader.txt", 1024 * 1024, false}, {"Entry.txt", 1024 * 1024 + 1, true},
+                           {"PageHeader.txt", 3 * 1024 * 1024, true}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(std::string(C.Part) + " " + std::to_string(C.Size));
+        ASSERT_TRUE(CreateDefaultChangelogFormats(FormatsDir));
+        const QString File = FormatsDir + "Text/" + C.Part;
+        {
+            QFile F(File);
+            ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            F.write(QByteArray(C.Size, 'x'));
+        }
+        Page->Load(1);
+        Page->Refresh("1.1");
+        const int Messages = int(P.Calls().size());
+        if (C.Refused)
+            P.AnswerMessage(TMsgResult::Ok);
+        Find<QPlainTextEdit>("txtChangelog")->setPlainText("old");
+        Choose("cbChangelogFormat", "Text");
+        if (C.Refused) {
+            ASSERT_EQ(int(P.Calls().size()), Messages + 1);
+            EXPECT_EQ(P.Last().Icon, TMsgIcon::Error);
+            EXPECT_EQ(P.Last().Caption, "Vorlage zu groß");
+            EXPECT_TRUE(P.Last().Text.contains(File)) << Std(P.Last().Text);
+            EXPECT_TRUE(P.Last().Text.contains(QString::number(C.Size))) << Std(P.Last().Text);
+            EXPECT_EQ(Memo(), "");
+        } else {
+            EXPECT_EQ(int(P.Calls().size()), Messages);
+            EXPECT_TRUE(Memo().contains("xxxx"));
+        }
+        QFile::remove(File);
+    }
+}

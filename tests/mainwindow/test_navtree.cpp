@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class NavTree : public ::testing::Test {
@@ -250,4 +253,146 @@ TEST_F(NavTree, SortFollowsTheTreeRule)
     SortNavBranch(Projects);
     EXPECT_EQ(Children(Projects).indexOf("Alpha"), 0);
     EXPECT_LT(Children(Projects).indexOf("Alpha"), Children(Projects).indexOf("Zulu"));
+}
+
+namespace {
+
+// The path-list rule written out plainly: for every name, every project
+// node (image above 3) of that exact text anywhere below Node, in tree
+// order, by its path below the root.
+void NaivePathLines(const QTreeWidgetItem* Node, const QString& Name, QString& Out)
+{
+    for (int i = 0; i < Node->childCount(); ++i) {
+        const QTreeWidgetItem* Child = Node->child(i);
+        if (NavImage(Child) > 3 && Child->text(0) == Name)
+            Out += GetNodePath(const_cast<QTreeWidgetItem*>(Child), false) + "\r\n";
+        NaivePathLines(Child, Name, Out);
+    }
+}
+
+} // namespace
+
+TEST_F(NavTree, ManyProjectsInNestedFoldersRoundTripTheirLayout)
+{
+    // 40 top folders with 5 sub-folders each, some with a third level;
+    // 3,000 projects spread over them, some directly under the root.
+    QString Structure;
+    QStringList Folders;
+    for (int a = 0; a < 40; ++a) {
+        const QString A = QString("\\Kunde %1").arg(a);
+        Structure += A + "\r\n";
+        Folders << A;
+        for (int b = 0; b < 5; ++b) {
+            const QString B = A + QString("\\Teil %1").arg(b);
+            Structure += B + "\r\n";
+            Folders << B;
+            if ((a + b) % 3 == 0) {
+                Structure += B + "\\Archiv\r\n";
+                Folders << B + "\\Archiv";
+            }
+        }
+    }
+    QStringList Names;
+    QString PathList;
+    for (int p = 0; p < 3000; ++p) {
+        const QString Name = QString("Projekt %1").arg(p, 4, 10, QChar('0'));
+        Names << Name;
+        if (p % 7 != 0)
+            PathList += Folders.at(p % Folders.size()) + "\\" + Name + "\r\n";
+    }
+    // A folder line that names a project too, a name whose line differs
+    // in letter case (matched anyway), and a name whose first line wins.
+    Names << "Teil 1" << "Groß" << "Doppelt";
+    PathList += "\\Kunde 3\\Teil 1\r\n\\Kunde 5\\GROSS\r\n\\Kunde 6\\groß\r\n\\Kunde 7\\Doppelt\r\n\\Kunde 8\\Doppelt\r\n";
+    Names.sort();
+
+    FillProjectBranch(Projects, Structure, PathList, Names);
+
+    // Every project sits in the folder of its first matching line.
+    const QStringList Lines = PathList.split("\r\n", Qt::SkipEmptyParts);
+    QString Expected;
+    for (const QString& Name : Names) {
+        QString Naive;
+        NaivePathLines(Projects, Name, Naive);
+        EXPECT_EQ(Naive.count("\r\n"), 1) << Name.toStdString();
+        Expected += Naive;
+        EXPECT_EQ(Naive, FindProjectFolder(Lines, Name) + "\\" + Name + "\r\n") << Name.toStdString();
+    }
+    EXPECT_TRUE(Expected.contains("\\Kunde 6\\Groß\r\n")) << "a case-insensitive match, not the other spelling";
+    EXPECT_TRUE(Expected.contains("\\Kunde 7\\Doppelt\r\n"));
+    EXPECT_FALSE(Expected.contains("\\Kunde 8\\Doppelt\r\n"));
+
+    const QString Stored = BuildPathList(Projects, Names);
+    EXPECT_EQ(Stored, Expected);
+    const QString StoredFolders = CollectFolderPaths(Projects, QString());
+
+    // Built again from what was stored, the branch stores the same texts.
+    for (QTreeWidgetItem* Item : Projects->takeChildren())
+        delete Item;
+    FillProjectBranch(Projects, StoredFolders, Stored, Names);
+    EXPECT_EQ(BuildPathList(Projects, Names), Stored);
+    EXPECT_EQ(CollectFolderPaths(Projects, QString()), StoredFolders);
+}
+
+TEST(NavFolderIndex, FindsWhatTheLineScanFinds)
+{
+    const QStringList Lines = {"\\A\\tool", "\\B\\Tool", "\\Top", "\\C\\x\\y", "\\D\\Äpfel", "\\E\\", "\\F\\ool"};
+    const char* Names[] = {"TOOL", "tool", "ool", "Top", "x\\y", "X\\Y", "y", "äPFEL", "", "nothing", "\\A\\tool"};
+    const TProjectFolderIndex Index(Lines);
+    for (const char* N : Names) {
+        const QString Name = QString::fromUtf8(N);
+        EXPECT_EQ(Index.Find(Name), FindProjectFolder(Lines, Name)) << N;
+    }
+    EXPECT_EQ(Index.Find("tool"), "\\A");
+    EXPECT_EQ(Index.Find("X\\Y"), "\\C");
+    EXPECT_EQ(Index.Find("äPFEL"), "\\D");
+}
+
+TEST_F(NavTree, ABranchBuiltFromTheListsKnowsThePathListItStores)
+{
+    const QString Structure = "\\Kunde A\r\n\\Kunde A\\Alt\r\n\\Leer\r\n";
+    const QString PathList = "\\Kunde A\\\\Alt\\Tool\r\n\\Other\r\n\\Fremd\\Gast\r\n\\kunde a\\x\r\n";
+    const QStringList Names = {"Gast", "Lost", "Other", "Tool", "X"};
+    QString Built;
+    FillProjectBranch(Projects, Structure, PathList, Names, &Built);
+    EXPECT_EQ(Built, BuildPathList(Projects, Names));
+    EXPECT_EQ(Built, "\\Fremd\\Gast\r\n\\Lost\r\n\\Other\r\n\\Kunde A\\Alt\\Tool\r\n\\kunde a\\X\r\n");
+
+    // A name twice, or a root that had children: not known, left null.
+    for (QTreeWidgetItem* Item : Projects->takeChildren())
+        delete Item;
+    FillProjectBranch(Projects, "", "", {"Tool", "Tool"}, &Built);
+    EXPECT_TRUE(Built.isNull());
+    FillProjectBranch(Projects, "", "", {"Other"}, &Built);
+    EXPECT_TRUE(Built.isNull());
+    // No projects: an empty list, not an unknown one.
+    for (QTreeWidgetItem* Item : Projects->takeChildren())
+        delete Item;
+    FillProjectBranch(Projects, Structure, "", {}, &Built);
+    EXPECT_FALSE(Built.isNull());
+    EXPECT_EQ(Built, "");
+}
+
+TEST_F(NavTree, ChangesOfTheProjectsBranchAreNoticed)
+{
+    FillProjectBranch(Projects, "\\A\r\n", "\\A\\Tool\r\n", {"Tool"});
+    QTreeWidgetItem* A = Child(Projects, "A");
+    QTreeWidgetItem* Tool = Child(A, "Tool");
+    const std::vector<std::pair<const char*, std::function<void()>>> Changes = {
+        {"rename", [&] { Tool->setText(0, "Tool 2"); }},
+        {"add", [&] { AddNavNode(Projects, "New", niProject, niProjectSelected); }},
+        {"remove", [&] { delete Child(Projects, "New"); }},
+        {"move", [&] { Projects->addChild(A->takeChild(A->indexOfChild(Tool))); }},
+    };
+    for (const auto& [Name, Change] : Changes) {
+        Tree.MarkProjectsBranchBuilt();
+        Change();
+        EXPECT_TRUE(Tree.ProjectsBranchChanged()) << Name;
+    }
+    // Other branches and the sort order do not count.
+    Tree.MarkProjectsBranchBuilt();
+    AddNavNode(Snippets, "Folder", niFolder, niFolderOpen);
+    Persons->setText(0, "People");
+    SortNavBranch(Projects);
+    EXPECT_FALSE(Tree.ProjectsBranchChanged());
 }
