@@ -5,6 +5,8 @@
 #include "platform/prompts.h"
 #include "platform/shell.h"
 
+#include <QComboBox>
+#include <QStringList>
 #include <QUrl>
 
 #include <exception>
@@ -44,4 +46,40 @@ void ShowContactsWriteError(QWidget* Owner)
     Prompts().MessageBox(Owner, Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
                          Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"), TMsgIcon::Error,
                          TMsgButtons::Ok);
+}
+
+void RemoveComboHistoryEntry(QComboBox* Combo, QStringList& History)
+{
+    const int index = Combo->currentIndex();
+    if (index < 0 || Combo->itemText(index) != Combo->currentText())
+        return;
+    Combo->removeItem(index);
+    Combo->setCurrentIndex(index < Combo->count() ? index : -1);
+    if (index >= Combo->count())
+        Combo->setCurrentText(QString());
+    QStringList entries;
+    for (int i = 0; i < Combo->count(); ++i)
+        entries.append(Combo->itemText(i));
+    History = entries;
+}
+
+void OpenWebsite(QWidget* Owner, const QString& Text)
+{
+    QString text = Text.trimmed();
+    if (text.isEmpty())
+        return;
+    // A text without a scheme is a web address ("example.org",
+    // "localhost:8080"); any other scheme than http or https is refused.
+    const QString scheme0 = QUrl(text).scheme();
+    const bool portOnly = !scheme0.isEmpty() && !text.contains(QStringLiteral("://"))
+                          && text.size() > scheme0.size() + 1 && text.at(scheme0.size() + 1).isDigit();
+    if (scheme0.isEmpty() || portOnly)
+        text.prepend(QStringLiteral("http://"));
+    const QUrl url(text, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    if (!web || !Shell().OpenUrl(url))
+        Prompts().MessageBox(Owner, Lang("General|MsgNoStdBrowserText", "Ihr Standard-Webbrowser konnte nicht geöffnet werden!"),
+                             Lang("General|MsgNoStdBrowserTitle", "Kein Standard-Webbrowser gefunden"), TMsgIcon::Error,
+                             TMsgButtons::Ok);
 }

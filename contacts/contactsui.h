@@ -2,6 +2,7 @@
 // Small pieces the address book's pages and dialogs share.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,3 +19,14 @@ void OpenMailTo(QWidget* Owner, const QString& Address);
 
 // The write-error message ("General|MsgWriteErrorTitle" / "...Text").
 void ShowContactsWriteError(QWidget* Owner);
+
+class QComboBox;
+
+// Ctrl+Del in a search-history combo: when an entry is selected (its text
+// is the combo's text), removes it, selects the entry now at that position
+// (none after the last) and makes History the remaining entries.
+void RemoveComboHistoryEntry(QComboBox* Combo, QStringList& History);
+
+// Opens a web address (a text without a scheme gets "http://"); any scheme
+// but http and https is refused. Refused or failed: the no-browser message.
+void OpenWebsite(QWidget* Owner, const QString& Text);

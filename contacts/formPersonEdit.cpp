@@ -475,23 +475,7 @@ void TfrmPersonEdit::btnEMailClick(QPlainTextEdit* Memo)
 
 void TfrmPersonEdit::btnWebsiteClick(QLineEdit* Field)
 {
-    QString text = Field->text().trimmed();
-    if (text.isEmpty())
-        return;
-    // A text without a scheme is a web address ("example.org",
-    // "localhost:8080"); any other scheme than http or https is refused.
-    const QString scheme0 = QUrl(text).scheme();
-    const bool portOnly = !scheme0.isEmpty() && !text.contains(QStringLiteral("://"))
-                          && text.size() > scheme0.size() + 1 && text.at(scheme0.size() + 1).isDigit();
-    if (scheme0.isEmpty() || portOnly)
-        text.prepend(QStringLiteral("http://"));
-    const QUrl url(text, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    if (!web || !Shell().OpenUrl(url))
-        Prompts().MessageBox(this, Lang("General|MsgNoStdBrowserText", "Ihr Standard-Webbrowser konnte nicht geöffnet werden!"),
-                             Lang("General|MsgNoStdBrowserTitle", "Kein Standard-Webbrowser gefunden"), TMsgIcon::Error,
-                             TMsgButtons::Ok);
+    OpenWebsite(this, Field->text());
 }
 
 void TfrmPersonEdit::btnCommentEditClick()

@@ -533,17 +533,7 @@ void TPersonsPage::ColumnClick(int Column, bool Shift)
 
 void TPersonsPage::RemoveHistoryEntry()
 {
-    const int index = cmbPersonsSearchText->currentIndex();
-    if (index < 0 || cmbPersonsSearchText->itemText(index) != cmbPersonsSearchText->currentText())
-        return;
-    cmbPersonsSearchText->removeItem(index);
-    cmbPersonsSearchText->setCurrentIndex(index < cmbPersonsSearchText->count() ? index : -1);
-    if (index >= cmbPersonsSearchText->count())
-        cmbPersonsSearchText->setCurrentText(QString());
-    QStringList entries;
-    for (int i = 0; i < cmbPersonsSearchText->count(); ++i)
-        entries.append(cmbPersonsSearchText->itemText(i));
-    Settings.Persons.LastSearchList = entries;
+    RemoveComboHistoryEntry(cmbPersonsSearchText, Settings.Persons.LastSearchList);
 }
 
 bool TPersonsPage::eventFilter(QObject* Watched, QEvent* Event)
