@@ -1,5 +1,6 @@
 #include "contacts/contactsdb.h"
 
+#include "core/listsort.h"
 #include "mainwindow/attachedfiles.h"
 
 #include <algorithm>
@@ -85,4 +86,23 @@ std::vector<std::pair<qint64, QString>> OwnerFiles(TSQLiteDatabase& Db, int Tabl
         files.clear();
     }
     return files;
+}
+
+std::unique_ptr<TSQLiteTable> RunPagedQuery(TSQLiteDatabase& Db, const TPagedQuery& Query, int& Page, int& PageCount)
+{
+    if (!Query.UsePageView) {
+        Page = 1;
+        PageCount = 1;
+        return Db.GetTable(Query.Select + QLatin1Char(';'), Query.Params);
+    }
+    const int perPage = ListItemsPerPage(Query.ItemsPerPage);
+    if (PageCount < 1 || Query.Recount) {
+        auto c = Db.GetTable(Query.Count, Query.Params);
+        PageCount = ListPageCount(c->RowCount() > 0 ? ContactsIntCell(*c, 0) : 0, perPage);
+    }
+    Page = ListClampPage(Page, PageCount);
+    TSqlParams params = Query.Params;
+    params.push_back(qint64(perPage));
+    params.push_back(qint64(perPage) * (Page - 1));
+    return Db.GetTable(Query.Select + QStringLiteral(" LIMIT ? OFFSET ?;"), params);
 }

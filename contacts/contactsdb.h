@@ -50,3 +50,18 @@ QHash<qint64, QString> OwnerFilesTexts(TSQLiteDatabase& Db, int TableId, const s
 // The attached files of one row: (files.id, file-name part), ordered by
 // file name without regard to case.
 std::vector<std::pair<qint64, QString>> OwnerFiles(TSQLiteDatabase& Db, int TableId, qint64 RowId);
+
+// One list query of the address book with its pages. Without paging Select
+// runs as it is (Page 1). With paging the rows are counted with Count (only
+// when PageCount is below 1 or Recount is set), Page is kept inside
+// 1..PageCount and only that page's rows are read. Page and PageCount are
+// updated; an ESQLiteException of a failing query is passed on.
+struct TPagedQuery {
+    QString Select;   // without LIMIT and ";"
+    QString Count;
+    TSqlParams Params;
+    bool UsePageView = false;
+    int ItemsPerPage = 40;
+    bool Recount = true;
+};
+std::unique_ptr<TSQLiteTable> RunPagedQuery(TSQLiteDatabase& Db, const TPagedQuery& Query, int& Page, int& PageCount);

@@ -1,11 +1,16 @@
 #include "contacts/contactsui.h"
 
 #include "core/language.h"
+#include "core/settings.h"
+#include "core/strutils.h"
 #include "core/sqlitedb.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStringList>
 #include <QUrl>
 
@@ -82,4 +87,45 @@ void OpenWebsite(QWidget* Owner, const QString& Text)
         Prompts().MessageBox(Owner, Lang("General|MsgNoStdBrowserText", "Ihr Standard-Webbrowser konnte nicht geöffnet werden!"),
                              Lang("General|MsgNoStdBrowserTitle", "Kein Standard-Webbrowser gefunden"), TMsgIcon::Error,
                              TMsgButtons::Ok);
+}
+
+QString ContactsControlText(QWidget* Control)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Control))
+        return e->text();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(Control))
+        return WidgetTextToCrLf(m->toPlainText());
+    if (auto* c = qobject_cast<QComboBox*>(Control))
+        return c->currentText();
+    return QString();
+}
+
+void SetContactsControlText(QWidget* Control, const QString& Text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(Control))
+        e->setText(Text);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(Control))
+        m->setPlainText(CrLfToWidgetText(Text));
+    else if (auto* c = qobject_cast<QComboBox*>(Control))
+        c->setCurrentText(Text);
+}
+
+void SetContactsComboList(QComboBox* Combo, const QStringList& List)
+{
+    const QString text = Combo->currentText();
+    Combo->clear();
+    QStringList items = List;
+    if (!Settings.ListSortByUsage)
+        items.sort(Qt::CaseInsensitive);
+    Combo->addItems(items);
+    Combo->setCurrentText(text);
+}
+
+QPlainTextEdit* NewFixedMemo(QWidget* Parent, const QString& Name)
+{
+    auto* m = new QPlainTextEdit(Parent);
+    m->setObjectName(Name);
+    m->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return m;
 }

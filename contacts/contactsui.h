@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QPlainTextEdit;
 class QWidget;
 
 // Runs Handler; an exception is shown in an error box owned by Owner and
@@ -30,3 +31,21 @@ void RemoveComboHistoryEntry(QComboBox* Combo, QStringList& History);
 // Opens a web address (a text without a scheme gets "http://"); any scheme
 // but http and https is refused. Refused or failed: the no-browser message.
 void OpenWebsite(QWidget* Owner, const QString& Text);
+
+// Widget names: the control with its object name set, for the builders.
+template <typename W>
+W* Named(W* Widget, const QString& Name)
+{
+    Widget->setObjectName(Name);
+    return Widget;
+}
+
+// The text of an edit, memo (CR LF line ends) or combo box; "" for others.
+QString ContactsControlText(QWidget* Control);
+void SetContactsControlText(QWidget* Control, const QString& Text);
+// The combo's items become List, sorted unless Settings.ListSortByUsage;
+// its text stays.
+void SetContactsComboList(QComboBox* Combo, const QStringList& List);
+// A memo in the fixed-pitch font without line wrapping (registration data,
+// licence files).
+QPlainTextEdit* NewFixedMemo(QWidget* Parent, const QString& Name);

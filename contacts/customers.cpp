@@ -326,19 +326,12 @@ TCustomersListResult QueryCustomersList(TSQLiteDatabase& Db, const TCustomersLis
     for (const QString& p : sql.TextParams)
         params.push_back(p);
     try {
-        QString select = sql.Select;
-        if (Request.UsePageView) {
-            const int perPage = ListItemsPerPage(Request.ItemsPerPage);
-            if (r.PageCount < 1 || Request.Recount) {
-                auto c = Db.GetTable(sql.Count, params);
-                r.PageCount = ListPageCount(c->RowCount() > 0 ? ContactsIntCell(*c, 0) : 0, perPage);
-            }
-            r.Page = ListClampPage(Request.Page, r.PageCount);
-            select += QStringLiteral(" LIMIT ? OFFSET ?");
-            params.push_back(qint64(perPage));
-            params.push_back(qint64(perPage) * (r.Page - 1));
-        }
-        auto t = Db.GetTable(select + QLatin1Char(';'), params);
+        TPagedQuery q{sql.Select, sql.Count, params, Request.UsePageView, Request.ItemsPerPage, Request.Recount};
+        r.Page = Request.Page;
+        int pageCount = Request.PageCount;
+        auto t = RunPagedQuery(Db, q, r.Page, pageCount);
+        if (Request.UsePageView)
+            r.PageCount = pageCount;
         r.Rows.reserve(size_t(t->RowCount()));
         for (; !t->Eof(); t->Next()) {
             TCustomerRow row;

@@ -3,26 +3,16 @@
 #include "contacts/customerspage.h"
 #include "contacts/formCustomerEdit.h"
 #include "contacts/formLicenseEdit.h"
-#include "core/strutils.h"
+#include "contacts/contactsui.h"
 #include "mainwindow/formMain.h"
 
-#include <QComboBox>
 #include <QLayout>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 QString NamedText(const QWidget* Form, const QString& Name)
 {
-    if (!Form || Name.isEmpty())
-        return QString();
-    if (auto* e = Form->findChild<QLineEdit*>(Name))
-        return e->text();
-    if (auto* m = Form->findChild<QPlainTextEdit*>(Name))
-        return WidgetTextToCrLf(m->toPlainText());
-    if (auto* c = Form->findChild<QComboBox*>(Name))
-        return c->currentText();
-    return QString();
+    QWidget* control = Form && !Name.isEmpty() ? Form->findChild<QWidget*>(Name) : nullptr;
+    return control ? ContactsControlText(control) : QString();
 }
 } // namespace
 

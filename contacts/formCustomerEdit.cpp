@@ -48,13 +48,6 @@
 
 namespace {
 
-template <typename W>
-W* Named(W* Widget, const QString& Name)
-{
-    Widget->setObjectName(Name);
-    return Widget;
-}
-
 // A control of the dialog: its name, its column, its caption, its kind.
 struct TField {
     const char* Name;
@@ -93,38 +86,6 @@ const TField kContactFields[] = {
     {"txtWebsite", "website", "Cust|lblWebsite", "Webseite:", TField::Edit},
 };
 
-QString ControlText(QWidget* W)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(W))
-        return e->text();
-    if (auto* m = qobject_cast<QPlainTextEdit*>(W))
-        return WidgetTextToCrLf(m->toPlainText());
-    if (auto* c = qobject_cast<QComboBox*>(W))
-        return c->currentText();
-    return QString();
-}
-
-void SetControlText(QWidget* W, const QString& Text)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(W))
-        e->setText(Text);
-    else if (auto* m = qobject_cast<QPlainTextEdit*>(W))
-        m->setPlainText(CrLfToWidgetText(Text));
-    else if (auto* c = qobject_cast<QComboBox*>(W))
-        c->setCurrentText(Text);
-}
-
-void SetComboList(QComboBox* Combo, const QStringList& List)
-{
-    const QString text = Combo->currentText();
-    Combo->clear();
-    QStringList items = List;
-    if (!Settings.ListSortByUsage)
-        items.sort(Qt::CaseInsensitive);
-    Combo->addItems(items);
-    Combo->setCurrentText(text);
-}
-
 const struct {
     TLicensesFieldSet Set;
     const char* Key;
@@ -152,14 +113,6 @@ const struct {
 QString DayText(qint64 Day)
 {
     return Day > 0 && Day < 2958466 ? QLocale().toString(DayNumberToDate(int(Day)), QLocale::ShortFormat) : QString();
-}
-
-QPlainTextEdit* FixedMemo(QWidget* Parent, const QString& Name)
-{
-    auto* m = Named(new QPlainTextEdit(Parent), Name);
-    m->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m->setLineWrapMode(QPlainTextEdit::NoWrap);
-    return m;
 }
 
 } // namespace
@@ -334,7 +287,7 @@ QWidget* TfrmCustomerEdit::BuildContactPage()
 QWidget* TfrmCustomerEdit::BuildRegDataPage()
 {
     tabRegData = Named(new QWidget, QStringLiteral("tabRegData"));
-    txtRegData = FixedMemo(tabRegData, QStringLiteral("txtRegData"));
+    txtRegData = NewFixedMemo(tabRegData, QStringLiteral("txtRegData"));
     m_Columns.insert(QStringLiteral("regdata"), txtRegData);
     RegDataBar = new TTextToolBar(txtRegData, QStringLiteral("tbRegData"), true, tabRegData);
     RegDataBar->ToolBar()->addSeparator();
@@ -517,10 +470,10 @@ void TfrmCustomerEdit::ApplyLanguage()
 
 void TfrmCustomerEdit::FillValueLists()
 {
-    SetComboList(cbPrefix, Settings.Persons.PrefixList);
-    SetComboList(cbSuffix, Settings.Persons.SuffixList);
-    SetComboList(cbState, Settings.Persons.StateList);
-    SetComboList(cbCountry, Settings.Persons.CountryList);
+    SetContactsComboList(cbPrefix, Settings.Persons.PrefixList);
+    SetContactsComboList(cbSuffix, Settings.Persons.SuffixList);
+    SetContactsComboList(cbState, Settings.Persons.StateList);
+    SetContactsComboList(cbCountry, Settings.Persons.CountryList);
 }
 
 void TfrmCustomerEdit::PrepareLicenseSearch()
@@ -571,7 +524,7 @@ void TfrmCustomerEdit::LoadRecord(const TCustomerRecord& Record)
 {
     for (const char* c : CustomerColumns())
         if (QWidget* w = m_Columns.value(QLatin1String(c)))
-            SetControlText(w, Record.Value(c));
+            SetContactsControlText(w, Record.Value(c));
     const int gender = Record.Value("gender").toInt();
     cbGender->setCurrentIndex(gender >= 0 && gender < 4 ? gender : -1);
     Birthdate->SetDayNumber(Record.Value("birthdate").toLongLong());
@@ -583,7 +536,7 @@ TCustomerRecord TfrmCustomerEdit::Record() const
     r.Id = m_CustomerId;
     for (const char* c : CustomerColumns())
         if (QWidget* w = m_Columns.value(QLatin1String(c)))
-            r.SetValue(c, ControlText(w));
+            r.SetValue(c, ContactsControlText(w));
     r.SetValue("gender", QString::number(cbGender->currentIndex()));
     r.SetValue("birthdate", QString::number(Birthdate->DayNumber()));
     return r;
@@ -615,8 +568,8 @@ void TfrmCustomerEdit::pcCustomerChange()
 {
     RememberComboText(cbState, Settings.Persons.StateList);
     RememberComboText(cbCountry, Settings.Persons.CountryList);
-    SetComboList(cbState, Settings.Persons.StateList);
-    SetComboList(cbCountry, Settings.Persons.CountryList);
+    SetContactsComboList(cbState, Settings.Persons.StateList);
+    SetContactsComboList(cbCountry, Settings.Persons.CountryList);
     if (pcCustomer->currentWidget() == tabCustomer)
         FillRegNameFromName();
 }

@@ -35,13 +35,6 @@
 
 namespace {
 
-template <typename W>
-W* Named(W* Widget, const QString& Name)
-{
-    Widget->setObjectName(Name);
-    return Widget;
-}
-
 QComboBox* FreeCombo(QWidget* Parent, const QString& Name)
 {
     auto* c = Named(new QComboBox(Parent), Name);
@@ -85,14 +78,6 @@ QStringList ProjectValues(const char* Column)
     } catch (const ESQLiteException&) {
     }
     return values;
-}
-
-QPlainTextEdit* FixedMemo(QWidget* Parent, const QString& Name)
-{
-    auto* m = Named(new QPlainTextEdit(Parent), Name);
-    m->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m->setLineWrapMode(QPlainTextEdit::NoWrap);
-    return m;
 }
 
 } // namespace
@@ -230,7 +215,7 @@ QWidget* TfrmLicenseEdit::BuildTextPage(const QString& Tab, const QString& Memo,
                                         QPlainTextEdit*& MemoField, TTextToolBar*& ToolBar)
 {
     auto* page = Named(new QWidget, Tab);
-    MemoField = FixedMemo(page, Memo);
+    MemoField = NewFixedMemo(page, Memo);
     ToolBar = new TTextToolBar(MemoField, Bar, Clear, page);
     auto* l = new QVBoxLayout(page);
     l->addWidget(ToolBar->ToolBar());
