@@ -8,9 +8,12 @@
 #include "platform/shell.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QStringList>
 #include <QUrl>
 
@@ -128,4 +131,47 @@ QPlainTextEdit* NewFixedMemo(QWidget* Parent, const QString& Name)
     m->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m->setLineWrapMode(QPlainTextEdit::NoWrap);
     return m;
+}
+
+QList<QTreeWidgetItem*> SelectedListItems(const QTreeWidget* List)
+{
+    QList<QTreeWidgetItem*> items;
+    for (int i = 0; i < List->topLevelItemCount(); ++i)
+        if (List->topLevelItem(i)->isSelected())
+            items.append(List->topLevelItem(i));
+    return items;
+}
+
+QList<qint64> SelectedListIds(const QTreeWidget* List, int Column)
+{
+    QList<qint64> ids;
+    for (QTreeWidgetItem* item : SelectedListItems(List))
+        ids.append(item->data(Column, Qt::UserRole).toLongLong());
+    return ids;
+}
+
+bool HandleSearchComboKey(QComboBox* Combo, QObject* Watched, QEvent* Event, const std::function<void()>& RemoveEntry,
+                          const std::function<void()>& Search)
+{
+    if ((Watched != Combo && Watched != Combo->lineEdit())
+        || (Event->type() != QEvent::KeyPress && Event->type() != QEvent::ShortcutOverride))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(Event);
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+        if (Event->type() == QEvent::KeyPress)
+            RemoveEntry();
+        Event->accept();
+        return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && Event->type() == QEvent::KeyPress) {
+        Search();
+        return true;
+    }
+    return false;
+}
+
+bool IsListDoubleClick(const QTreeWidget* List, QObject* Watched, QEvent* Event)
+{
+    return Watched == List->viewport() && Event->type() == QEvent::MouseButtonDblClick
+           && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton;
 }

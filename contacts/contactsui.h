@@ -4,9 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 #include <functional>
 
 class QPlainTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 // Runs Handler; an exception is shown in an error box owned by Owner and
@@ -22,6 +26,8 @@ void OpenMailTo(QWidget* Owner, const QString& Address);
 void ShowContactsWriteError(QWidget* Owner);
 
 class QComboBox;
+class QEvent;
+class QObject;
 
 // Ctrl+Del in a search-history combo: when an entry is selected (its text
 // is the combo's text), removes it, selects the entry now at that position
@@ -49,3 +55,17 @@ void SetContactsComboList(QComboBox* Combo, const QStringList& List);
 // A memo in the fixed-pitch font without line wrapping (registration data,
 // licence files).
 QPlainTextEdit* NewFixedMemo(QWidget* Parent, const QString& Name);
+
+// The selected rows of a flat list in list order, and the ids their
+// Column keeps in Qt::UserRole.
+QList<QTreeWidgetItem*> SelectedListItems(const QTreeWidget* List);
+QList<qint64> SelectedListIds(const QTreeWidget* List, int Column);
+
+// The keys of a search-text combo (Watched being the combo or its line
+// edit): Ctrl+Del runs RemoveEntry, Enter runs Search. True when the event
+// was used.
+bool HandleSearchComboKey(QComboBox* Combo, QObject* Watched, QEvent* Event, const std::function<void()>& RemoveEntry,
+                          const std::function<void()>& Search);
+// A left double click on List's viewport (the press before has selected
+// the row under the mouse).
+bool IsListDoubleClick(const QTreeWidget* List, QObject* Watched, QEvent* Event);

@@ -372,19 +372,12 @@ void TCustomersPage::UpdateCustomersSortMarks()
 
 QList<QTreeWidgetItem*> TCustomersPage::SelectedItems() const
 {
-    QList<QTreeWidgetItem*> items;
-    for (int i = 0; i < lvCustomers->topLevelItemCount(); ++i)
-        if (lvCustomers->topLevelItem(i)->isSelected())
-            items.append(lvCustomers->topLevelItem(i));
-    return items;
+    return SelectedListItems(lvCustomers);
 }
 
 QList<qint64> TCustomersPage::SelectedIds() const
 {
-    QList<qint64> ids;
-    for (QTreeWidgetItem* item : SelectedItems())
-        ids.append(item->data(ctRegName, Qt::UserRole).toLongLong());
-    return ids;
+    return SelectedListIds(lvCustomers, ctRegName);
 }
 
 void TCustomersPage::UpdateCustomersActions()
@@ -551,12 +544,10 @@ void TCustomersPage::RemoveHistoryEntry()
 
 bool TCustomersPage::eventFilter(QObject* Watched, QEvent* Event)
 {
-    const bool dblClick = Watched == lvCustomers->viewport() && Event->type() == QEvent::MouseButtonDblClick
-                          && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton;
     const bool enter = Watched == lvCustomers && Event->type() == QEvent::KeyPress
                        && (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Return
                            || static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Enter);
-    if (dblClick || enter) {
+    if (enter || IsListDoubleClick(lvCustomers, Watched, Event)) {
         Guarded([this] {
             if (SelectedItems().size() == 1)
                 EditCustomer();
@@ -565,20 +556,9 @@ bool TCustomersPage::eventFilter(QObject* Watched, QEvent* Event)
         });
         return true;
     }
-    if ((Watched == cmbCustomersSearchText || Watched == cmbCustomersSearchText->lineEdit())
-        && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
-        auto* key = static_cast<QKeyEvent*>(Event);
-        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
-            if (Event->type() == QEvent::KeyPress)
-                Guarded([this] { RemoveHistoryEntry(); });
-            Event->accept();
-            return true;
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && Event->type() == QEvent::KeyPress) {
-            Guarded([this] { btnCustomersSearchClick(); });
-            return true;
-        }
-    }
+    if (HandleSearchComboKey(cmbCustomersSearchText, Watched, Event, [this] { Guarded([this] { RemoveHistoryEntry(); }); },
+                             [this] { Guarded([this] { btnCustomersSearchClick(); }); }))
+        return true;
     return QWidget::eventFilter(Watched, Event);
 }
 

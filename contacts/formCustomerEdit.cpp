@@ -651,19 +651,12 @@ void TfrmCustomerEdit::btnLicensesSearchClick()
 
 QList<QTreeWidgetItem*> TfrmCustomerEdit::SelectedLicenseItems() const
 {
-    QList<QTreeWidgetItem*> items;
-    for (int i = 0; i < lvLicenses->topLevelItemCount(); ++i)
-        if (lvLicenses->topLevelItem(i)->isSelected())
-            items.append(lvLicenses->topLevelItem(i));
-    return items;
+    return SelectedListItems(lvLicenses);
 }
 
 QList<qint64> TfrmCustomerEdit::SelectedLicenseIds() const
 {
-    QList<qint64> ids;
-    for (QTreeWidgetItem* item : SelectedLicenseItems())
-        ids.append(item->data(ltValid, Qt::UserRole).toLongLong());
-    return ids;
+    return SelectedListIds(lvLicenses, ltValid);
 }
 
 void TfrmCustomerEdit::UpdateLicensesActions()

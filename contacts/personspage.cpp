@@ -361,19 +361,12 @@ void TPersonsPage::UpdatePersonsSortMarks()
 
 QList<QTreeWidgetItem*> TPersonsPage::SelectedItems() const
 {
-    QList<QTreeWidgetItem*> items;
-    for (int i = 0; i < lvPersons->topLevelItemCount(); ++i)
-        if (lvPersons->topLevelItem(i)->isSelected())
-            items.append(lvPersons->topLevelItem(i));
-    return items;
+    return SelectedListItems(lvPersons);
 }
 
 QList<qint64> TPersonsPage::SelectedIds() const
 {
-    QList<qint64> ids;
-    for (QTreeWidgetItem* item : SelectedItems())
-        ids.append(item->data(ptName, Qt::UserRole).toLongLong());
-    return ids;
+    return SelectedListIds(lvPersons, ptName);
 }
 
 void TPersonsPage::UpdatePersonsActions()
@@ -538,9 +531,7 @@ void TPersonsPage::RemoveHistoryEntry()
 
 bool TPersonsPage::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == lvPersons->viewport() && Event->type() == QEvent::MouseButtonDblClick
-        && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
-        // The button press before has selected the row under the mouse.
+    if (IsListDoubleClick(lvPersons, Watched, Event)) {
         Guarded([this] {
             if (SelectedItems().size() == 1)
                 EditPerson();
@@ -549,20 +540,9 @@ bool TPersonsPage::eventFilter(QObject* Watched, QEvent* Event)
         });
         return true;
     }
-    if ((Watched == cmbPersonsSearchText || Watched == cmbPersonsSearchText->lineEdit())
-        && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
-        auto* key = static_cast<QKeyEvent*>(Event);
-        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
-            if (Event->type() == QEvent::KeyPress)
-                Guarded([this] { RemoveHistoryEntry(); });
-            Event->accept();
-            return true;
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && Event->type() == QEvent::KeyPress) {
-            Guarded([this] { btnPersonsSearchClick(); });
-            return true;
-        }
-    }
+    if (HandleSearchComboKey(cmbPersonsSearchText, Watched, Event, [this] { Guarded([this] { RemoveHistoryEntry(); }); },
+                             [this] { Guarded([this] { btnPersonsSearchClick(); }); }))
+        return true;
     return QWidget::eventFilter(Watched, Event);
 }
 
