@@ -261,6 +261,7 @@ TCustomersSql CustomersListSql(const TCustomersListRequest& Request)
     const TCustomersFilter& f = Request.Filter;
     QString terms;
     bool licenceFields = false;
+    bool customerFields = false;
     if (f.Kind == TCustomersFilter::Search) {
         const QString op = f.Negate ? QStringLiteral(" NOT LIKE ?") : QStringLiteral(" LIKE ?");
         QStringList t;
@@ -268,6 +269,7 @@ TCustomersSql CustomersListSql(const TCustomersListRequest& Request)
             t.append(c + op);
             sql.TextParams.push_back(f.Pattern);
             licenceFields = licenceFields || c.startsWith(QLatin1String("licenses."));
+            customerFields = customerFields || c.startsWith(QLatin1String("customers."));
         }
         terms = QLatin1Char('(') + t.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
@@ -283,9 +285,15 @@ TCustomersSql CustomersListSql(const TCustomersListRequest& Request)
         case TLicenseFilter::Valid:
         case TLicenseFilter::Invalid:
             sql.UsesToday = true;
-            where = QStringLiteral(" WHERE EXISTS (SELECT 1 FROM licenses WHERE licenses.customerid = customers.id AND ")
-                    + (Request.LicenseFilter == TLicenseFilter::Valid ? kValidSql : kInvalidSql)
-                    + (terms.isEmpty() ? QString() : QStringLiteral(" AND ") + terms) + QLatin1Char(')');
+            // Without customer fields in the search the matching licences'
+            // owners are one set, found once; otherwise each customer's own
+            // licences are looked at.
+            if (customerFields)
+                where = QStringLiteral(" WHERE EXISTS (SELECT 1 FROM licenses WHERE licenses.customerid = customers.id AND ");
+            else
+                where = QStringLiteral(" WHERE customers.id IN (SELECT licenses.customerid FROM licenses WHERE ");
+            where += (Request.LicenseFilter == TLicenseFilter::Valid ? kValidSql : kInvalidSql)
+                     + (terms.isEmpty() ? QString() : QStringLiteral(" AND ") + terms) + QLatin1Char(')');
             break;
         case TLicenseFilter::None:
             from += QStringLiteral(" LEFT JOIN licenses ON customers.id = licenses.customerid");
