@@ -174,7 +174,7 @@ TfrmCustomerEdit::TfrmCustomerEdit(qint64 CustomerId, QWidget* Parent) : QDialog
         PrepareLicenseSearch();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
-    resize(600, 560);
+    resize(700, 580);
 }
 
 TfrmCustomerEdit::~TfrmCustomerEdit() = default;

@@ -160,7 +160,7 @@ TfrmLicenseEdit::TfrmLicenseEdit(qint64 LicenseId, TfrmCustomerEdit* Customer)
     UpdateSendButton();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
-    resize(560, 540);
+    resize(640, 560);
 }
 
 QWidget* TfrmLicenseEdit::BuildLicensePage()
