@@ -3,11 +3,17 @@
 #include "core/language.h"
 #include "core/settings.h"
 #include "core/strutils.h"
+#include "mainwindow/filespane.h"
+#include "mainwindow/formTextEdit.h"
+#include "mainwindow/mainimages.h"
 #include "core/sqlitedb.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QFontDatabase>
@@ -174,4 +180,36 @@ bool IsListDoubleClick(const QTreeWidget* List, QObject* Watched, QEvent* Event)
 {
     return Watched == List->viewport() && Event->type() == QEvent::MouseButtonDblClick
            && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton;
+}
+
+TCommentFilesPage BuildCommentFilesPage(int TableId, QWidget* OwnerForm)
+{
+    TCommentFilesPage p;
+    p.Page = Named(new QWidget, QStringLiteral("tabMisc"));
+    p.Comment = Named(new QPlainTextEdit(p.Page), QStringLiteral("txtComment"));
+    p.Edit = Named(new QToolButton(p.Page), QStringLiteral("btnCommentEdit"));
+    p.Edit->setIcon(MainImage(8));
+    p.Edit->setAutoRaise(true);
+    auto* label = Named(new QLabel(p.Page), QStringLiteral("lblComment"));
+    label->setBuddy(p.Comment);
+    auto* top = new QHBoxLayout;
+    top->addWidget(label, 1);
+    top->addWidget(p.Edit);
+    p.Files = new TFilesPane(TableId, p.Page);
+    p.Files->SetOwnerForm(OwnerForm);
+    p.Files->SetOwner(-1, false);
+    auto* l = new QVBoxLayout(p.Page);
+    l->addLayout(top);
+    l->addWidget(p.Comment, 1);
+    l->addWidget(p.Files, 1);
+    return p;
+}
+
+void EditMemoText(QWidget* Owner, QPlainTextEdit* Memo, const QString& Title)
+{
+    TfrmTextEdit editor(Owner);
+    editor.setWindowTitle(Title);
+    editor.SetText(WidgetTextToCrLf(Memo->toPlainText()));
+    if (editor.exec() == QDialog::Accepted)
+        Memo->setPlainText(CrLfToWidgetText(editor.Text()));
 }

@@ -9,6 +9,8 @@
 #include <functional>
 
 class QPlainTextEdit;
+class QToolButton;
+class TFilesPane;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -69,3 +71,17 @@ bool HandleSearchComboKey(QComboBox* Combo, QObject* Watched, QEvent* Event, con
 // A left double click on List's viewport (the press before has selected
 // the row under the mouse).
 bool IsListDoubleClick(const QTreeWidget* List, QObject* Watched, QEvent* Event);
+
+// The page "Sonstiges" of the contact dialogs: a comment memo with its
+// edit button above the attached-files pane of owner kind TableId (the
+// pane's owner is set by the dialog). Names: tabMisc, lblComment,
+// txtComment, btnCommentEdit.
+struct TCommentFilesPage {
+    QWidget* Page = nullptr;
+    QPlainTextEdit* Comment = nullptr;
+    QToolButton* Edit = nullptr;
+    TFilesPane* Files = nullptr;
+};
+TCommentFilesPage BuildCommentFilesPage(int TableId, QWidget* OwnerForm);
+// Opens Memo's text in the text editor dialog titled Title; OK replaces it.
+void EditMemoText(QWidget* Owner, QPlainTextEdit* Memo, const QString& Title);

@@ -390,22 +390,13 @@ QWidget* TfrmCustomerEdit::BuildLicensesPage()
 
 QWidget* TfrmCustomerEdit::BuildMiscPage()
 {
-    tabMisc = Named(new QWidget, QStringLiteral("tabMisc"));
-    txtComment = Named(new QPlainTextEdit(tabMisc), QStringLiteral("txtComment"));
-    m_Columns.insert(QStringLiteral("comment"), txtComment);
-    btnCommentEdit = Named(new QToolButton(tabMisc), QStringLiteral("btnCommentEdit"));
-    btnCommentEdit->setIcon(MainImage(8));
-    btnCommentEdit->setAutoRaise(true);
-    auto* top = new QHBoxLayout;
-    top->addWidget(Named(new QLabel(tabMisc), QStringLiteral("lblComment")), 1);
-    top->addWidget(btnCommentEdit);
-    Files = new TFilesPane(foCustomer, tabMisc);
-    Files->SetOwnerForm(this);
+    const TCommentFilesPage p = BuildCommentFilesPage(foCustomer, this);
+    tabMisc = p.Page;
+    txtComment = p.Comment;
+    btnCommentEdit = p.Edit;
+    Files = p.Files;
     Files->SetOwner(m_CustomerId >= 0 ? m_CustomerId : 0, m_CustomerId >= 0);
-    auto* l = new QVBoxLayout(tabMisc);
-    l->addLayout(top);
-    l->addWidget(txtComment, 1);
-    l->addWidget(Files, 1);
+    m_Columns.insert(QStringLiteral("comment"), txtComment);
     return tabMisc;
 }
 
@@ -589,11 +580,7 @@ void TfrmCustomerEdit::btnWebsiteClick()
 
 void TfrmCustomerEdit::btnCommentEditClick()
 {
-    TfrmTextEdit editor(this);
-    editor.setWindowTitle(Lang("Cust|CommentEditTitle", "Kommentar bearbeiten"));
-    editor.SetText(WidgetTextToCrLf(txtComment->toPlainText()));
-    if (editor.exec() == QDialog::Accepted)
-        txtComment->setPlainText(CrLfToWidgetText(editor.Text()));
+    EditMemoText(this, txtComment, Lang("Cust|CommentEditTitle", "Kommentar bearbeiten"));
 }
 
 // ---------------------------------------------------------------------------

@@ -146,13 +146,8 @@ TfrmLicenseEdit::TfrmLicenseEdit(qint64 LicenseId, TfrmCustomerEdit* Customer)
     connect(btnOk, &QPushButton::clicked, this, &TfrmLicenseEdit::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmbLicProd, &QComboBox::activated, this, [this] { FillVersionCombo(); });
-    connect(btnCommentEdit, &QToolButton::clicked, this, [this] {
-        TfrmTextEdit editor(this);
-        editor.setWindowTitle(Lang("Lic|CommentEditTitle", "Kommentar bearbeiten"));
-        editor.SetText(WidgetTextToCrLf(txtComment->toPlainText()));
-        if (editor.exec() == QDialog::Accepted)
-            txtComment->setPlainText(CrLfToWidgetText(editor.Text()));
-    });
+    connect(btnCommentEdit, &QToolButton::clicked, this,
+            [this] { EditMemoText(this, txtComment, Lang("Lic|CommentEditTitle", "Kommentar bearbeiten")); });
 
     ApplyLanguage();
     FillCombos();
@@ -225,21 +220,12 @@ QWidget* TfrmLicenseEdit::BuildTextPage(const QString& Tab, const QString& Memo,
 
 QWidget* TfrmLicenseEdit::BuildMiscPage()
 {
-    tabMisc = Named(new QWidget, QStringLiteral("tabMisc"));
-    txtComment = Named(new QPlainTextEdit(tabMisc), QStringLiteral("txtComment"));
-    btnCommentEdit = Named(new QToolButton(tabMisc), QStringLiteral("btnCommentEdit"));
-    btnCommentEdit->setIcon(MainImage(8));
-    btnCommentEdit->setAutoRaise(true);
-    auto* top = new QHBoxLayout;
-    top->addWidget(Named(new QLabel(tabMisc), QStringLiteral("lblComment")), 1);
-    top->addWidget(btnCommentEdit);
-    Files = new TFilesPane(foLicense, tabMisc);
-    Files->SetOwnerForm(this);
+    const TCommentFilesPage p = BuildCommentFilesPage(foLicense, this);
+    tabMisc = p.Page;
+    txtComment = p.Comment;
+    btnCommentEdit = p.Edit;
+    Files = p.Files;
     Files->SetOwner(m_LicenseId >= 0 ? m_LicenseId : 0, m_LicenseId >= 0);
-    auto* l = new QVBoxLayout(tabMisc);
-    l->addLayout(top);
-    l->addWidget(txtComment, 1);
-    l->addWidget(Files, 1);
     return tabMisc;
 }
 

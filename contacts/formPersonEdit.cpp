@@ -266,25 +266,12 @@ QWidget* TfrmPersonEdit::BuildAddressPage(const char* Prefix)
 
 QWidget* TfrmPersonEdit::BuildMiscPage()
 {
-    auto* page = Named(new QWidget, QStringLiteral("tabMisc"));
-    txtComment = Named(new QPlainTextEdit(page), QStringLiteral("txtComment"));
-    btnCommentEdit = Named(new QToolButton(page), QStringLiteral("btnCommentEdit"));
-    btnCommentEdit->setIcon(MainImage(8));
-    btnCommentEdit->setAutoRaise(true);
+    const TCommentFilesPage p = BuildCommentFilesPage(foPerson, this);
+    txtComment = p.Comment;
+    btnCommentEdit = p.Edit;
+    Files = p.Files;
     m_Columns.insert(QStringLiteral("comment"), txtComment);
-    auto* lblComment = Named(new QLabel(page), QStringLiteral("lblComment"));
-    lblComment->setBuddy(txtComment);
-    auto* top = new QHBoxLayout;
-    top->addWidget(lblComment, 1);
-    top->addWidget(btnCommentEdit);
-    Files = new TFilesPane(foPerson, page);
-    Files->SetOwnerForm(this);
-    Files->SetOwner(-1, false);
-    auto* l = new QVBoxLayout(page);
-    l->addLayout(top);
-    l->addWidget(txtComment, 1);
-    l->addWidget(Files, 1);
-    return page;
+    return p.Page;
 }
 
 void TfrmPersonEdit::ApplyPersonEditLanguage()
@@ -441,11 +428,7 @@ void TfrmPersonEdit::btnWebsiteClick(QLineEdit* Field)
 
 void TfrmPersonEdit::btnCommentEditClick()
 {
-    TfrmTextEdit editor(this);
-    editor.setWindowTitle(Lang("Pers|CommentEditTitle", "Kommentar zur Person bearbeiten"));
-    editor.SetText(WidgetTextToCrLf(txtComment->toPlainText()));
-    if (editor.exec() == QDialog::Accepted)
-        txtComment->setPlainText(CrLfToWidgetText(editor.Text()));
+    EditMemoText(this, txtComment, Lang("Pers|CommentEditTitle", "Kommentar zur Person bearbeiten"));
 }
 
 void TfrmPersonEdit::pcPersonsChange()
