@@ -4,6 +4,9 @@
 #include "mainwindow/formmain_fixture.h"
 #include "mainwindow/pages_testinput.h"
 
+#include "core/widgetutils.h"
+
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QWindow>
@@ -54,6 +57,16 @@ inline bool ClickRow(QTreeWidget* List, const QString& Caption, int Column = 0)
         return item->isSelected();
     }
     return false;
+}
+
+// A click on the header of the column with Tag (Shift etc. held by Mods).
+inline void ClickHeader(QTreeWidget* List, int Tag, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+{
+    QHeaderView* h = List->header();
+    const int column = FindColumnByTag(List, Tag);
+    const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+    pagestest::MouseClick(h->viewport(), Mods, at);
+    hvmmain::ProcessEvents();
 }
 
 } // namespace contactsgui

@@ -45,15 +45,6 @@ protected:
     TPersonsPage& Page() { return *Contacts->Persons(); }
     TPersRolePane& Roles() { return *Contacts->Roles(); }
 
-    void ClickHeader(QTreeWidget* List, int Tag, Qt::KeyboardModifiers Mods = Qt::NoModifier)
-    {
-        QHeaderView* h = List->header();
-        const int column = FindColumnByTag(List, Tag);
-        const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
-        pagestest::MouseClick(h->viewport(), Mods, at);
-        ProcessEvents();
-    }
-
     void SelectRow(QTreeWidget* List, const QString& Caption)
     {
         for (int i = 0; i < List->topLevelItemCount(); ++i)

@@ -220,6 +220,23 @@ TEST_F(CustomersWindow, SearchByLicenceNumberOpensTheOwnerShowingThatLicence)
         EXPECT_EQ(icons, f.Icons) << f.Filter;
     }
 
+    // Sorting by a header click, again for descending; mail to the first
+    // address of the selected row.
+    MainDatabase->ExecSQL("UPDATE customers SET firm = ?, email = ? WHERE regname = 'C2';",
+                          {QString("A-Firm"), QString(" two@example.org\r\nsecond@example.org")});
+    Search("Nur Kundendaten", "*");
+    ClickHeader(Page().lvCustomers, ctFirm);
+    EXPECT_EQ(Settings.Customers.SortOrder, "customers.firm|customers.regname|customers.dept|customers.name|"
+                                            "customers.firstname|customers.email|customers.id");
+    EXPECT_EQ(Captions(Page().lvCustomers).last(), "C2");
+    ClickHeader(Page().lvCustomers, ctFirm);
+    EXPECT_EQ(Captions(Page().lvCustomers).first(), "C2");
+    EXPECT_EQ(Page().lvCustomers->topLevelItem(0)->text(ctEMail), "two@example.org, second@example.org");
+    ASSERT_TRUE(ClickRow(Page().lvCustomers, "C2"));
+    Page().Action("pmnuCustomersSendMail")->trigger();
+    ASSERT_EQ(ShellRec.Calls().size(), 1);
+    EXPECT_EQ(ShellRec.Last().Url.toString(), "mailto:two@example.org");
+
     Search("Lizenznummer", "L-4");
     ASSERT_EQ(Captions(Page().lvCustomers), QStringList{"C5"});
     ASSERT_TRUE(ClickRow(Page().lvCustomers, "C5"));
