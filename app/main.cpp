@@ -4,6 +4,7 @@
 // window is returned. The subsystems' page modules are added to the window
 // here, before FormCreate.
 #include "contacts/contactsmodule.h"
+#include "contacts/customersmodule.h"
 #include "core/startup.h"
 #include "mainwindow/changelogmodule.h"
 #include "mainwindow/formMain.h"
@@ -28,6 +29,7 @@ QWidget* CreateMainWindow(const QString& ExeFileName)
     Window->AddModule(std::make_unique<TToDoModule>());
     Window->AddModule(std::make_unique<TChangelogModule>());
     Window->AddModule(std::make_unique<TContactsModule>());
+    Window->AddModule(std::make_unique<TCustomersModule>());
     Window->AddModule(std::make_unique<TSnippetsModule>());
     Window->AddModule(std::make_unique<TOverviewModule>());
     if (!Window->FormCreate(ExeFileName))

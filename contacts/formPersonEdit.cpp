@@ -35,13 +35,6 @@
 
 namespace {
 
-template <typename W>
-W* Named(W* Widget, const QString& Name)
-{
-    Widget->setObjectName(Name);
-    return Widget;
-}
-
 // The address items of the private and the company page: the control's
 // name after "txtPriv"/"txtWork" (or "cb..."), its column after "priv" /
 // "work", its caption key and default, and whether it is a memo.
@@ -66,38 +59,6 @@ const TAddressItem kAddress[] = {
     {"EMail", "email", "Pers|lblEMail", "E-Mail Adressen:", TAddressItem::Memo},
     {"Website", "website", "Pers|lblWebsite", "Webseite:", TAddressItem::Edit},
 };
-
-QString ControlText(QWidget* W)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(W))
-        return e->text();
-    if (auto* m = qobject_cast<QPlainTextEdit*>(W))
-        return WidgetTextToCrLf(m->toPlainText());
-    if (auto* c = qobject_cast<QComboBox*>(W))
-        return c->currentText();
-    return QString();
-}
-
-void SetControlText(QWidget* W, const QString& Text)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(W))
-        e->setText(Text);
-    else if (auto* m = qobject_cast<QPlainTextEdit*>(W))
-        m->setPlainText(CrLfToWidgetText(Text));
-    else if (auto* c = qobject_cast<QComboBox*>(W))
-        c->setCurrentText(Text);
-}
-
-void SetComboList(QComboBox* Combo, const QStringList& List)
-{
-    const QString text = Combo->currentText();
-    Combo->clear();
-    QStringList items = List;
-    if (!Settings.ListSortByUsage)
-        items.sort(Qt::CaseInsensitive);
-    Combo->addItems(items);
-    Combo->setCurrentText(text);
-}
 
 QLabel* Caption(const char* Key, const char* Default, QWidget* Buddy)
 {
@@ -305,25 +266,12 @@ QWidget* TfrmPersonEdit::BuildAddressPage(const char* Prefix)
 
 QWidget* TfrmPersonEdit::BuildMiscPage()
 {
-    auto* page = Named(new QWidget, QStringLiteral("tabMisc"));
-    txtComment = Named(new QPlainTextEdit(page), QStringLiteral("txtComment"));
-    btnCommentEdit = Named(new QToolButton(page), QStringLiteral("btnCommentEdit"));
-    btnCommentEdit->setIcon(MainImage(8));
-    btnCommentEdit->setAutoRaise(true);
+    const TCommentFilesPage p = BuildCommentFilesPage(foPerson, this);
+    txtComment = p.Comment;
+    btnCommentEdit = p.Edit;
+    Files = p.Files;
     m_Columns.insert(QStringLiteral("comment"), txtComment);
-    auto* lblComment = Named(new QLabel(page), QStringLiteral("lblComment"));
-    lblComment->setBuddy(txtComment);
-    auto* top = new QHBoxLayout;
-    top->addWidget(lblComment, 1);
-    top->addWidget(btnCommentEdit);
-    Files = new TFilesPane(foPerson, page);
-    Files->SetOwnerForm(this);
-    Files->SetOwner(-1, false);
-    auto* l = new QVBoxLayout(page);
-    l->addLayout(top);
-    l->addWidget(txtComment, 1);
-    l->addWidget(Files, 1);
-    return page;
+    return p.Page;
 }
 
 void TfrmPersonEdit::ApplyPersonEditLanguage()
@@ -379,12 +327,12 @@ void TfrmPersonEdit::ApplyPersonEditLanguage()
 
 void TfrmPersonEdit::FillValueLists()
 {
-    SetComboList(cbPrefix, Settings.Persons.PrefixList);
-    SetComboList(cbSuffix, Settings.Persons.SuffixList);
-    SetComboList(cbPrivState, Settings.Persons.StateList);
-    SetComboList(cbWorkState, Settings.Persons.StateList);
-    SetComboList(cbPrivCountry, Settings.Persons.CountryList);
-    SetComboList(cbWorkCountry, Settings.Persons.CountryList);
+    SetContactsComboList(cbPrefix, Settings.Persons.PrefixList);
+    SetContactsComboList(cbSuffix, Settings.Persons.SuffixList);
+    SetContactsComboList(cbPrivState, Settings.Persons.StateList);
+    SetContactsComboList(cbWorkState, Settings.Persons.StateList);
+    SetContactsComboList(cbPrivCountry, Settings.Persons.CountryList);
+    SetContactsComboList(cbWorkCountry, Settings.Persons.CountryList);
 }
 
 void TfrmPersonEdit::SetPerson(bool EditMode, qint64 Id)
@@ -421,7 +369,7 @@ void TfrmPersonEdit::LoadRecord(const TPersonRecord& Record)
 {
     for (const char* c : PersonColumns())
         if (QWidget* w = ColumnControl(c))
-            SetControlText(w, Record.Value(c));
+            SetContactsControlText(w, Record.Value(c));
     const int gender = Record.Gender();
     cbGender->setCurrentIndex(gender >= 0 && gender < cbGender->count() ? gender : -1);
     m_StoredBirthdate = Record.Value("birthdate");
@@ -439,7 +387,7 @@ TPersonRecord TfrmPersonEdit::Record() const
     r.Id = m_PersonId;
     for (const char* c : PersonColumns())
         if (QWidget* w = ColumnControl(c))
-            r.SetValue(c, ControlText(w));
+            r.SetValue(c, ContactsControlText(w));
     r.SetValue("gender", QString::number(cbGender->currentIndex()));
     const bool keepStored = !m_BirthdateTouched && !m_StoredBirthdate.isEmpty()
                             && !BirthDateFromText(m_StoredBirthdate).isValid();
@@ -476,32 +424,12 @@ void TfrmPersonEdit::btnEMailClick(QPlainTextEdit* Memo)
 
 void TfrmPersonEdit::btnWebsiteClick(QLineEdit* Field)
 {
-    QString text = Field->text().trimmed();
-    if (text.isEmpty())
-        return;
-    // A text without a scheme is a web address ("example.org",
-    // "localhost:8080"); any other scheme than http or https is refused.
-    const QString scheme0 = QUrl(text).scheme();
-    const bool portOnly = !scheme0.isEmpty() && !text.contains(QStringLiteral("://"))
-                          && text.size() > scheme0.size() + 1 && text.at(scheme0.size() + 1).isDigit();
-    if (scheme0.isEmpty() || portOnly)
-        text.prepend(QStringLiteral("http://"));
-    const QUrl url(text, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    if (!web || !Shell().OpenUrl(url))
-        Prompts().MessageBox(this, Lang("General|MsgNoStdBrowserText", "Ihr Standard-Webbrowser konnte nicht geöffnet werden!"),
-                             Lang("General|MsgNoStdBrowserTitle", "Kein Standard-Webbrowser gefunden"), TMsgIcon::Error,
-                             TMsgButtons::Ok);
+    OpenWebsite(this, Field->text());
 }
 
 void TfrmPersonEdit::btnCommentEditClick()
 {
-    TfrmTextEdit editor(this);
-    editor.setWindowTitle(Lang("Pers|CommentEditTitle", "Kommentar zur Person bearbeiten"));
-    editor.SetText(WidgetTextToCrLf(txtComment->toPlainText()));
-    if (editor.exec() == QDialog::Accepted)
-        txtComment->setPlainText(CrLfToWidgetText(editor.Text()));
+    EditMemoText(this, txtComment, Lang("Pers|CommentEditTitle", "Kommentar zur Person bearbeiten"));
 }
 
 void TfrmPersonEdit::pcPersonsChange()
@@ -512,8 +440,8 @@ void TfrmPersonEdit::pcPersonsChange()
     for (const auto& pair : {std::pair(cbPrivState, cbPrivCountry), std::pair(cbWorkState, cbWorkCountry)}) {
         RememberComboText(pair.first, Settings.Persons.StateList);
         RememberComboText(pair.second, Settings.Persons.CountryList);
-        SetComboList(pair.first, Settings.Persons.StateList);
-        SetComboList(pair.second, Settings.Persons.CountryList);
+        SetContactsComboList(pair.first, Settings.Persons.StateList);
+        SetContactsComboList(pair.second, Settings.Persons.CountryList);
     }
 }
 

@@ -91,24 +91,12 @@ TPersonsFilter PersonsSearchFilter(const QString& SearchText, TPersonsFieldSet F
 {
     TPersonsFilter f;
     f.Fields = Fields;
-    QString t = SearchText;
-    t.replace(QLatin1Char('*'), QLatin1Char('%'));
-    if (t.isEmpty()) {
-        f.Kind = TPersonsFilter::Nothing;
-        return f;
-    }
-    if (t == QLatin1String("%")) {
-        f.Kind = TPersonsFilter::All;
-        return f;
-    }
-    f.Kind = TPersonsFilter::Search;
-    if (t.startsWith(QLatin1Char('^'))) {
-        t.remove(0, 1);
-        f.Negate = true;
-    }
-    if (t == QLatin1String("-"))
-        t.clear();
-    f.Pattern = t;
+    const TContactsSearchText t = ParseContactsSearchText(SearchText);
+    f.Kind = t.Kind == TContactsSearchText::Nothing ? TPersonsFilter::Nothing
+             : t.Kind == TContactsSearchText::All   ? TPersonsFilter::All
+                                                    : TPersonsFilter::Search;
+    f.Pattern = t.Pattern;
+    f.Negate = t.Negate;
     return f;
 }
 
@@ -206,17 +194,7 @@ bool PersRoleRowsExist(TSQLiteDatabase& Db)
 
 std::vector<std::pair<qint64, QString>> PersonFiles(TSQLiteDatabase& Db, qint64 PersonId)
 {
-    std::vector<std::pair<qint64, QString>> files;
-    try {
-        auto t = Db.GetTable(QStringLiteral("SELECT id, filename FROM files WHERE tableid = ? AND tablerowid = ? "
-                                            "ORDER BY filename COLLATE NOCASE;"),
-                             TSqlParams{qint64(kFilesOwnerPerson), PersonId});
-        for (; !t->Eof(); t->Next())
-            files.emplace_back(ContactsIntCell(*t, 0), FileNamePart(t->FieldAsString(1)));
-    } catch (const ESQLiteException&) {
-        files.clear();
-    }
-    return files;
+    return OwnerFiles(Db, kFilesOwnerPerson, PersonId);
 }
 
 TPersonsListResult QueryPersonsList(TSQLiteDatabase& Db, const TPersonsListRequest& Request)
@@ -233,19 +211,12 @@ TPersonsListResult QueryPersonsList(TSQLiteDatabase& Db, const TPersonsListReque
     for (const QString& p : sql.Params)
         params.push_back(p);
     try {
-        QString select = sql.Select;
-        if (Request.UsePageView) {
-            const int perPage = ListItemsPerPage(Request.ItemsPerPage);
-            if (r.PageCount < 1 || Request.Recount) {
-                auto c = Db.GetTable(sql.Count, params);
-                r.PageCount = ListPageCount(c->RowCount() > 0 ? ContactsIntCell(*c, 0) : 0, perPage);
-            }
-            r.Page = ListClampPage(Request.Page, r.PageCount);
-            select += QStringLiteral(" LIMIT ? OFFSET ?");
-            params.push_back(qint64(perPage));
-            params.push_back(qint64(perPage) * (r.Page - 1));
-        }
-        auto t = Db.GetTable(select + QLatin1Char(';'), params);
+        TPagedQuery q{sql.Select, sql.Count, params, Request.UsePageView, Request.ItemsPerPage, Request.Recount};
+        r.Page = Request.Page;
+        int pageCount = Request.PageCount;
+        auto t = RunPagedQuery(Db, q, r.Page, pageCount);
+        if (Request.UsePageView)
+            r.PageCount = pageCount;
         r.Rows.reserve(size_t(t->RowCount()));
         for (; !t->Eof(); t->Next()) {
             TPersonRow row;
@@ -266,39 +237,13 @@ TPersonsListResult QueryPersonsList(TSQLiteDatabase& Db, const TPersonsListReque
     }
     // The files column of the rows read, with one query per chunk of ids
     // (a whole unpaged list: one query over the persons' files).
-    QHash<qint64, QStringList> files;
-    try {
-        const QString head = QStringLiteral("SELECT tablerowid, filename FROM files WHERE tableid = ?");
-        const QString order = QStringLiteral(" ORDER BY filename COLLATE NOCASE;");
-        auto collect = [&](const QString& Sql, const TSqlParams& Params) {
-            auto t = Db.GetTable(Sql, Params);
-            for (; !t->Eof(); t->Next())
-                files[ContactsIntCell(*t, 0)].append(FileNamePart(t->FieldAsString(1)));
-        };
-        constexpr size_t kChunk = 500;
-        if (r.Rows.size() > 4 * kChunk) {
-            collect(head + order, {qint64(kFilesOwnerPerson)});
-        } else {
-            for (size_t from = 0; from < r.Rows.size(); from += kChunk) {
-                TSqlParams p{qint64(kFilesOwnerPerson)};
-                QStringList marks;
-                for (size_t i = from; i < std::min(r.Rows.size(), from + kChunk); ++i) {
-                    p.push_back(r.Rows[i].Id);
-                    marks.append(QStringLiteral("?"));
-                }
-                collect(head + QStringLiteral(" AND tablerowid IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')')
-                            + order,
-                        p);
-            }
-        }
-    } catch (const ESQLiteException&) {
-        files.clear();   // the files column stays empty
-    }
-    for (TPersonRow& row : r.Rows) {
-        const auto it = files.constFind(row.Id);
-        if (it != files.constEnd())
-            row.FilesText = it->join(QStringLiteral(", "));
-    }
+    std::vector<qint64> ids;
+    ids.reserve(r.Rows.size());
+    for (const TPersonRow& row : r.Rows)
+        ids.push_back(row.Id);
+    const QHash<qint64, QString> files = OwnerFilesTexts(Db, kFilesOwnerPerson, ids);
+    for (TPersonRow& row : r.Rows)
+        row.FilesText = files.value(row.Id);
     return r;
 }
 

@@ -362,19 +362,12 @@ void TPersonsPage::UpdatePersonsSortMarks()
 
 QList<QTreeWidgetItem*> TPersonsPage::SelectedItems() const
 {
-    QList<QTreeWidgetItem*> items;
-    for (int i = 0; i < lvPersons->topLevelItemCount(); ++i)
-        if (lvPersons->topLevelItem(i)->isSelected())
-            items.append(lvPersons->topLevelItem(i));
-    return items;
+    return SelectedListItems(lvPersons);
 }
 
 QList<qint64> TPersonsPage::SelectedIds() const
 {
-    QList<qint64> ids;
-    for (QTreeWidgetItem* item : SelectedItems())
-        ids.append(item->data(ptName, Qt::UserRole).toLongLong());
-    return ids;
+    return SelectedListIds(lvPersons, ptName);
 }
 
 void TPersonsPage::UpdatePersonsActions()
@@ -534,24 +527,12 @@ void TPersonsPage::ColumnClick(int Column, bool Shift)
 
 void TPersonsPage::RemoveHistoryEntry()
 {
-    const int index = cmbPersonsSearchText->currentIndex();
-    if (index < 0 || cmbPersonsSearchText->itemText(index) != cmbPersonsSearchText->currentText())
-        return;
-    cmbPersonsSearchText->removeItem(index);
-    cmbPersonsSearchText->setCurrentIndex(index < cmbPersonsSearchText->count() ? index : -1);
-    if (index >= cmbPersonsSearchText->count())
-        cmbPersonsSearchText->setCurrentText(QString());
-    QStringList entries;
-    for (int i = 0; i < cmbPersonsSearchText->count(); ++i)
-        entries.append(cmbPersonsSearchText->itemText(i));
-    Settings.Persons.LastSearchList = entries;
+    RemoveComboHistoryEntry(cmbPersonsSearchText, Settings.Persons.LastSearchList);
 }
 
 bool TPersonsPage::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == lvPersons->viewport() && Event->type() == QEvent::MouseButtonDblClick
-        && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
-        // The button press before has selected the row under the mouse.
+    if (IsListDoubleClick(lvPersons, Watched, Event)) {
         Guarded([this] {
             if (SelectedItems().size() == 1)
                 EditPerson();
@@ -560,20 +541,9 @@ bool TPersonsPage::eventFilter(QObject* Watched, QEvent* Event)
         });
         return true;
     }
-    if ((Watched == cmbPersonsSearchText || Watched == cmbPersonsSearchText->lineEdit())
-        && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
-        auto* key = static_cast<QKeyEvent*>(Event);
-        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
-            if (Event->type() == QEvent::KeyPress)
-                Guarded([this] { RemoveHistoryEntry(); });
-            Event->accept();
-            return true;
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && Event->type() == QEvent::KeyPress) {
-            Guarded([this] { btnPersonsSearchClick(); });
-            return true;
-        }
-    }
+    if (HandleSearchComboKey(cmbPersonsSearchText, Watched, Event, [this] { Guarded([this] { RemoveHistoryEntry(); }); },
+                             [this] { Guarded([this] { btnPersonsSearchClick(); }); }))
+        return true;
     return QWidget::eventFilter(Watched, Event);
 }
 

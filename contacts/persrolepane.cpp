@@ -204,19 +204,12 @@ void TPersRolePane::LoadPersRoleList(qint64 SelectId)
 
 QList<QTreeWidgetItem*> TPersRolePane::SelectedItems() const
 {
-    QList<QTreeWidgetItem*> items;
-    for (int i = 0; i < lvPersRole->topLevelItemCount(); ++i)
-        if (lvPersRole->topLevelItem(i)->isSelected())
-            items.append(lvPersRole->topLevelItem(i));
-    return items;
+    return SelectedListItems(lvPersRole);
 }
 
 QList<qint64> TPersRolePane::SelectedIds() const
 {
-    QList<qint64> ids;
-    for (QTreeWidgetItem* item : SelectedItems())
-        ids.append(item->data(prName, Qt::UserRole).toLongLong());
-    return ids;
+    return SelectedListIds(lvPersRole, prName);
 }
 
 void TPersRolePane::UpdatePersRoleActions()

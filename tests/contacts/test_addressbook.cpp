@@ -1,8 +1,7 @@
 // The address book in the real main window, driven like a user: keys on the
 // focused list, typing into the fields, clicks on the list header, the
 // tree's New; then the rows of the database and "Halvorn.ini" are checked.
-#include "mainwindow/formmain_fixture.h"
-#include "mainwindow/pages_testinput.h"
+#include "contacts/gui_input.h"
 
 #include "contacts/contactsmodule.h"
 #include "contacts/formPersonEdit.h"
@@ -22,15 +21,10 @@
 #include <QToolButton>
 #include <QWindow>
 
-// Qt's own entry for key presses coming from the window system (the one
-// its test library uses): the press goes through the shortcut map like a
-// real key.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
-
 namespace {
 
 using namespace hvmmain;
+using namespace contactsgui;
 
 class AddressBook : public MainWindow {
 protected:
@@ -51,35 +45,6 @@ protected:
     TPersonsPage& Page() { return *Contacts->Persons(); }
     TPersRolePane& Roles() { return *Contacts->Roles(); }
 
-    // A key pressed while Target has the focus.
-    void Press(QWidget* Target, int Key, Qt::KeyboardModifiers Mods = Qt::NoModifier, const QString& Text = {})
-    {
-        Target->window()->activateWindow();
-        Target->setFocus();
-        ProcessEvents();
-        QWindow* w = Target->window()->windowHandle();
-        qt_handleKeyEvent(w, QEvent::KeyPress, Key, Mods, Text);
-        qt_handleKeyEvent(w, QEvent::KeyRelease, Key, Mods, Text);
-        ProcessEvents();
-    }
-
-    void Type(QWidget* Field, const QString& Text)
-    {
-        Field->setFocus();
-        if (auto* e = qobject_cast<QLineEdit*>(Field))
-            e->selectAll();
-        pagestest::KeyClicks(Field, Text);
-    }
-
-    void ClickHeader(QTreeWidget* List, int Tag, Qt::KeyboardModifiers Mods = Qt::NoModifier)
-    {
-        QHeaderView* h = List->header();
-        const int column = FindColumnByTag(List, Tag);
-        const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
-        pagestest::MouseClick(h->viewport(), Mods, at);
-        ProcessEvents();
-    }
-
     void SelectRow(QTreeWidget* List, const QString& Caption)
     {
         for (int i = 0; i < List->topLevelItemCount(); ++i)
@@ -89,14 +54,6 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no row " << Caption.toStdString();
-    }
-
-    QStringList Captions(QTreeWidget* List)
-    {
-        QStringList l;
-        for (int i = 0; i < List->topLevelItemCount(); ++i)
-            l << List->topLevelItem(i)->text(0);
-        return l;
     }
 
     // Fills the person dialog by typing and closes it with Enter.

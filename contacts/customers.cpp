@@ -1,0 +1,717 @@
+#include "contacts/customers.h"
+
+#include "contacts/contactsdb.h"
+#include "core/listsort.h"
+#include "core/sqlitedb.h"
+#include "core/sqlsort.h"
+#include "core/timeutils.h"
+#include "mainwindow/attachedfiles.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const std::array<const char*, 27> kCustomerColumns = {
+    "name", "firstname", "midname", "alias", "gender", "birthdate", "prefix", "suffix", "comment",
+    "regname", "firm", "dept", "custno", "ustid", "state", "country", "postalcode", "city", "street",
+    "number", "telephone", "mobile", "fax", "miscphone", "email", "website", "regdata"};
+
+const std::array<const char*, 17> kLicenseColumns = {
+    "number", "type", "model", "product", "version", "addinfo", "count", "licensekey", "daterequest",
+    "dateissue", "datesent", "datevalidfrom", "datevalidto", "isinvalid", "comment", "regdata", "licfiledata"};
+// The licence columns written as numbers.
+bool IsLicenseNumberColumn(const char* Column)
+{
+    for (const char* c : {"count", "daterequest", "dateissue", "datesent", "datevalidfrom", "datevalidto", "isinvalid"})
+        if (qstrcmp(c, Column) == 0)
+            return true;
+    return false;
+}
+
+// The 22 customer fields of the customer searches, in their order.
+const char* const kCustFields[] = {
+    "name", "firstname", "midname", "alias", "comment", "regname", "firm", "dept", "custno", "email", "regdata",
+    "state", "country", "postalcode", "city", "street", "number", "telephone", "mobile", "fax", "miscphone",
+    "website"};
+const char* const kLicFields[] = {"number", "licensekey", "type", "model", "product", "addinfo", "comment", "regdata"};
+
+QStringList Qualified(const char* Table, std::initializer_list<const char*> Columns)
+{
+    QStringList l;
+    for (const char* c : Columns)
+        l.append(QLatin1String(Table) + QLatin1Char('.') + QLatin1String(c));
+    return l;
+}
+
+template <size_t N>
+QStringList Qualified(const char* Table, const char* const (&Columns)[N])
+{
+    QStringList l;
+    for (const char* c : Columns)
+        l.append(QLatin1String(Table) + QLatin1Char('.') + QLatin1String(c));
+    return l;
+}
+
+const QStringList& CustomersWhitelist()
+{
+    static const QStringList list = [] {
+        QStringList l{QStringLiteral("customers.id")};
+        for (const char* c : kCustomerColumns)
+            l.append(QStringLiteral("customers.") + QLatin1String(c));
+        return l;
+    }();
+    return list;
+}
+
+// The validity condition of one licence row; binds Today once.
+const QString kValidSql = QStringLiteral("(licenses.isinvalid <> 1 AND (licenses.datevalidto = 0 OR licenses.datevalidto >= ?))");
+const QString kInvalidSql = QStringLiteral("(licenses.isinvalid = 1 OR (licenses.datevalidto > 0 AND licenses.datevalidto < ?))");
+
+QString ValueOf(const std::array<const char*, 27>& Columns, const std::array<QString, 27>& Values, const char* Column)
+{
+    for (size_t i = 0; i < Columns.size(); ++i)
+        if (qstrcmp(Columns[i], Column) == 0)
+            return Values[i];
+    return QString();
+}
+
+template <size_t N>
+int IndexOf(const std::array<const char*, N>& Columns, const char* Column)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (qstrcmp(Columns[i], Column) == 0)
+            return int(i);
+    return -1;
+}
+
+qint64 WholeNumber(const QString& Text)
+{
+    bool ok = false;
+    const qint64 n = Text.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+bool RunInTransaction(TSQLiteDatabase& Db, const std::function<bool(QStringList& Copies)>& Body)
+{
+    if (!ContactsExec(Db, QStringLiteral("BEGIN EXCLUSIVE TRANSACTION;")))
+        return false;
+    QStringList copies;
+    if (Body(copies) && ContactsExec(Db, QStringLiteral("COMMIT TRANSACTION;"))) {
+        RemoveAttachmentCopies(copies);
+        return true;
+    }
+    ContactsExec(Db, QStringLiteral("ROLLBACK TRANSACTION;"));
+    return false;
+}
+
+// Deletes one licence's row and attached-file rows inside a transaction.
+bool DeleteLicenseRows(TSQLiteDatabase& Db, qint64 Id, const QString& Dir, QStringList& Copies)
+{
+    QStringList paths;
+    const bool ok = DeleteAttachedFileRows(Db, kFilesOwnerLicense, Id, Dir, paths)
+                    && ContactsExec(Db, QStringLiteral("DELETE FROM licenses WHERE id=?;"), {Id});
+    Copies += paths;
+    return ok;
+}
+
+} // namespace
+
+int TodayDayNumber()
+{
+    return DateToDayNumber(QDate::currentDate());
+}
+
+const QStringList& CustomersSortKeysByTag()
+{
+    static const QStringList keys{"customers.regname",   "customers.firm",  "customers.dept", "customers.name",
+                                  "customers.firstname", "customers.email", "customers.id",   QString()};
+    return keys;
+}
+
+QString CustomersDefaultSortOrder()
+{
+    return QStringLiteral("customers.regname|customers.firm|customers.dept|customers.name|customers.firstname|"
+                          "customers.email|customers.id");
+}
+
+QString CustomersOrderBySql(const QString& SortOrder)
+{
+    return SortOrderToSql(SortOrder, CustomersWhitelist(), CustomersDefaultSortOrder());
+}
+
+int CustomerGenderImage(int Gender)
+{
+    return kCustomerGenderImageBase + (Gender >= 0 && Gender <= 3 ? Gender : 3);
+}
+
+QString CustomerEMailText(const QString& EMail)
+{
+    QString text = EMail.trimmed();
+    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
+    text.replace(lineEnds, QStringLiteral(", "));
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+
+QStringList CustomersSearchColumns(TCustomersFieldSet Fields)
+{
+    switch (Fields) {
+    case TCustomersFieldSet::Cust: return Qualified("customers", kCustFields);
+    case TCustomersFieldSet::CustLic: return Qualified("customers", kCustFields) + Qualified("licenses", kLicFields);
+    case TCustomersFieldSet::CustRegName: return Qualified("customers", {"regname"});
+    case TCustomersFieldSet::CustFirmDept: return Qualified("customers", {"firm", "dept"});
+    case TCustomersFieldSet::CustContactName:
+        return Qualified("customers", {"name", "firstname", "midname", "alias", "email"});
+    case TCustomersFieldSet::CustNo: return Qualified("customers", {"custno"});
+    case TCustomersFieldSet::LicKey: return Qualified("licenses", {"licensekey"});
+    case TCustomersFieldSet::LicNo: return Qualified("licenses", {"number"});
+    }
+    return Qualified("customers", kCustFields);
+}
+
+TLicenseFilter LicenseFilterOf(int Index)
+{
+    return Index >= 1 && Index <= 3 ? TLicenseFilter(Index) : TLicenseFilter::All;
+}
+
+TCustomersFilter CustomersSearchFilter(const QString& SearchText, TCustomersFieldSet Fields)
+{
+    const TContactsSearchText t = ParseContactsSearchText(SearchText);
+    TCustomersFilter f;
+    f.Fields = Fields;
+    f.Kind = t.Kind == TContactsSearchText::Nothing ? TCustomersFilter::Nothing
+             : t.Kind == TContactsSearchText::All   ? TCustomersFilter::All
+                                                    : TCustomersFilter::Search;
+    f.Pattern = t.Pattern;
+    f.Negate = t.Negate;
+    return f;
+}
+
+TCustomersFilter CustomersOneCustomerFilter(qint64 CustomerId)
+{
+    TCustomersFilter f;
+    f.Kind = TCustomersFilter::OneCustomer;
+    f.CustomerId = CustomerId;
+    return f;
+}
+
+QString CustomersFilterText(const TCustomersFilter& Filter)
+{
+    switch (Filter.Kind) {
+    case TCustomersFilter::Nothing: return QStringLiteral("*NOTHING*");
+    case TCustomersFilter::All: return QString();
+    case TCustomersFilter::OneCustomer: return QStringLiteral("WHERE customers.id=") + QString::number(Filter.CustomerId);
+    case TCustomersFilter::Search: break;
+    }
+    QStringList terms;
+    const QString op = Filter.Negate ? QStringLiteral(" NOT LIKE '") : QStringLiteral(" LIKE '");
+    for (const QString& c : CustomersSearchColumns(Filter.Fields))
+        terms.append(c + op + EncodeSqlText(Filter.Pattern) + QLatin1Char('\''));
+    return terms.join(QStringLiteral(" OR "));
+}
+
+bool ParseCustomersLastSearch(const QString& Text, TCustomersFilter& Filter)
+{
+    Filter = TCustomersFilter();
+    if (Text.isEmpty())
+        return true;
+    if (Text == QLatin1String("*NOTHING*")) {
+        Filter.Kind = TCustomersFilter::Nothing;
+        return true;
+    }
+    static const QRegularExpression one(QStringLiteral("^WHERE customers\\.id=(-?[0-9]{1,18})$"));
+    if (const auto m = one.match(Text); m.hasMatch()) {
+        Filter = CustomersOneCustomerFilter(m.captured(1).toLongLong());
+        return true;
+    }
+    // The search form: its first term gives the negation and the pattern;
+    // the whole text must then be exactly what that field set writes.
+    static const QRegularExpression term(QStringLiteral("^[a-z.]+( NOT)? LIKE '([^']*)'"));
+    const auto m = term.match(Text);
+    if (!m.hasMatch())
+        return false;
+    TCustomersFilter f;
+    f.Kind = TCustomersFilter::Search;
+    f.Negate = !m.captured(1).isEmpty();
+    f.Pattern = DecodeSqlText(m.captured(2));
+    if (EncodeSqlText(f.Pattern) != m.captured(2))
+        return false;
+    for (int i = 0; i < kCustomersFieldSetCount; ++i) {
+        f.Fields = TCustomersFieldSet(i);
+        if (CustomersFilterText(f) == Text) {
+            Filter = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+TCustomersSql CustomersListSql(const TCustomersListRequest& Request)
+{
+    // Each customer is listed once. A validity filter is one EXISTS over
+    // the customer's licences (the index on licenses.customerid) holding the
+    // search terms too, so that a licence field must match on a licence of
+    // that validity; "none" is the customers without a licence row; "all"
+    // with a search over licence fields is a LEFT JOIN, so customers without
+    // licences are found by their own fields.
+    TCustomersSql sql;
+    const TCustomersFilter& f = Request.Filter;
+    QString terms;
+    bool licenceFields = false;
+    bool customerFields = false;
+    if (f.Kind == TCustomersFilter::Search) {
+        const QString op = f.Negate ? QStringLiteral(" NOT LIKE ?") : QStringLiteral(" LIKE ?");
+        QStringList t;
+        for (const QString& c : CustomersSearchColumns(f.Fields)) {
+            t.append(c + op);
+            sql.TextParams.push_back(f.Pattern);
+            licenceFields = licenceFields || c.startsWith(QLatin1String("licenses."));
+            customerFields = customerFields || c.startsWith(QLatin1String("customers."));
+        }
+        terms = QLatin1Char('(') + t.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    QString from = QStringLiteral(" FROM customers");
+    QString where;
+    bool group = false;
+    if (f.Kind == TCustomersFilter::OneCustomer) {
+        // The one-customer view ignores the validity filter: a new customer
+        // is shown whatever its licences.
+        where = QStringLiteral(" WHERE customers.id = ") + QString::number(f.CustomerId);
+    } else {
+        switch (Request.LicenseFilter) {
+        case TLicenseFilter::Valid:
+        case TLicenseFilter::Invalid:
+            sql.UsesToday = true;
+            // Without customer fields in the search the matching licences'
+            // owners are one set, found once; otherwise each customer's own
+            // licences are looked at.
+            if (customerFields)
+                where = QStringLiteral(" WHERE EXISTS (SELECT 1 FROM licenses WHERE licenses.customerid = customers.id AND ");
+            else
+                where = QStringLiteral(" WHERE customers.id IN (SELECT licenses.customerid FROM licenses WHERE ");
+            where += (Request.LicenseFilter == TLicenseFilter::Valid ? kValidSql : kInvalidSql)
+                     + (terms.isEmpty() ? QString() : QStringLiteral(" AND ") + terms) + QLatin1Char(')');
+            break;
+        case TLicenseFilter::None:
+            from += QStringLiteral(" LEFT JOIN licenses ON customers.id = licenses.customerid");
+            where = QStringLiteral(" WHERE licenses.customerid IS NULL")
+                    + (terms.isEmpty() ? QString() : QStringLiteral(" AND ") + terms);
+            break;
+        case TLicenseFilter::All:
+            if (licenceFields) {
+                from += QStringLiteral(" LEFT JOIN licenses ON customers.id = licenses.customerid");
+                group = true;
+            }
+            if (!terms.isEmpty())
+                where = QStringLiteral(" WHERE ") + terms;
+            break;
+        }
+    }
+    const QString body = from + where + (group ? QStringLiteral(" GROUP BY customers.id") : QString());
+    sql.Select = QStringLiteral("SELECT customers.id,customers.name,customers.firstname,customers.gender,"
+                                "customers.regname,customers.firm,customers.dept,customers.email")
+                 + body + QStringLiteral(" ORDER BY ") + CustomersOrderBySql(Request.SortOrder);
+    sql.Count = group ? QStringLiteral("SELECT COUNT(*) FROM (SELECT customers.id") + body + QLatin1Char(')')
+                      : QStringLiteral("SELECT COUNT(*)") + body;
+    return sql;
+}
+
+TCustomersListResult QueryCustomersList(TSQLiteDatabase& Db, const TCustomersListRequest& Request)
+{
+    TCustomersListResult r;
+    r.PageCount = Request.UsePageView ? Request.PageCount : 1;
+    if (Request.Filter.Kind == TCustomersFilter::Nothing) {
+        r.PageCount = 1;
+        return r;
+    }
+    const TCustomersSql sql = CustomersListSql(Request);
+    TSqlParams params;
+    if (sql.UsesToday)
+        params.push_back(qint64(Request.Today));
+    for (const QString& p : sql.TextParams)
+        params.push_back(p);
+    try {
+        TPagedQuery q{sql.Select, sql.Count, params, Request.UsePageView, Request.ItemsPerPage, Request.Recount};
+        r.Page = Request.Page;
+        int pageCount = Request.PageCount;
+        auto t = RunPagedQuery(Db, q, r.Page, pageCount);
+        if (Request.UsePageView)
+            r.PageCount = pageCount;
+        r.Rows.reserve(size_t(t->RowCount()));
+        for (; !t->Eof(); t->Next()) {
+            TCustomerRow row;
+            row.Id = ContactsIntCell(*t, 0);
+            row.Name = t->FieldAsString(1);
+            row.FirstName = t->FieldAsString(2);
+            row.Gender = t->IsNull(3) ? 3 : int(t->FieldAsInteger(3));
+            row.RegName = t->FieldAsString(4);
+            row.Firm = t->FieldAsString(5);
+            row.Dept = t->FieldAsString(6);
+            row.EMail = t->FieldAsString(7);
+            r.Rows.push_back(std::move(row));
+        }
+    } catch (const ESQLiteException&) {
+        r.Ok = false;
+        r.Rows.clear();
+        return r;
+    }
+    std::vector<qint64> ids;
+    ids.reserve(r.Rows.size());
+    for (const TCustomerRow& row : r.Rows)
+        ids.push_back(row.Id);
+    // The licence icons: per customer whether it has licences and whether
+    // one of them is invalid, grouped by owner through the index.
+    QHash<qint64, int> images;
+    try {
+        ForIdChunks(ids, 2000, [&](const QString& InList, const TSqlParams& Ids) {
+            TSqlParams p{qint64(Request.Today)};
+            p.insert(p.end(), Ids.begin(), Ids.end());
+            auto t = Db.GetTable(QStringLiteral("SELECT licenses.customerid, MAX(CASE WHEN ") + kInvalidSql
+                                     + QStringLiteral(" THEN 1 ELSE 0 END) FROM licenses")
+                                     + (InList.isEmpty() ? QString() : QStringLiteral(" WHERE licenses.customerid") + InList)
+                                     + QStringLiteral(" GROUP BY licenses.customerid;"),
+                                 p);
+            for (; !t->Eof(); t->Next())
+                images.insert(ContactsIntCell(*t, 0),
+                              ContactsIntCell(*t, 1) ? kLicenseInvalidImage : kLicenseValidImage);
+        });
+    } catch (const ESQLiteException&) {
+        images.clear();
+    }
+    const QHash<qint64, QString> files = OwnerFilesTexts(Db, kFilesOwnerCustomer, ids);
+    for (TCustomerRow& row : r.Rows) {
+        row.LicenseImage = images.value(row.Id, -1);
+        row.FilesText = files.value(row.Id);
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+
+const std::array<const char*, 27>& CustomerColumns()
+{
+    return kCustomerColumns;
+}
+
+QString TCustomerRecord::Value(const char* Column) const
+{
+    return ValueOf(kCustomerColumns, Values, Column);
+}
+
+void TCustomerRecord::SetValue(const char* Column, const QString& Text)
+{
+    if (const int i = IndexOf(kCustomerColumns, Column); i >= 0)
+        Values[size_t(i)] = Text;
+}
+
+namespace {
+
+// Reads the columns of one row of Table into Values; number columns as
+// whole numbers (0 when not a number).
+template <size_t N>
+bool ReadRow(TSQLiteDatabase& Db, const char* Table, qint64 Id, const std::array<const char*, N>& Columns,
+             std::array<QString, N>& Values, bool (*IsNumber)(const char*), qint64* CustomerId)
+{
+    try {
+        auto t = Db.GetTable(QStringLiteral("SELECT * FROM ") + QLatin1String(Table) + QStringLiteral(" WHERE id = ?;"),
+                             TSqlParams{Id});
+        if (t->RowCount() != 1)
+            return false;
+        for (size_t i = 0; i < N; ++i) {
+            const int index = t->FieldIndex(QLatin1String(Columns[i]));
+            if (index < 0)
+                Values[i].clear();
+            else if (IsNumber(Columns[i]))
+                Values[i] = QString::number(WholeNumber(t->FieldAsString(index)));
+            else
+                Values[i] = t->FieldAsString(index);
+        }
+        if (CustomerId) {
+            const int index = t->FieldIndex(QStringLiteral("customerid"));
+            *CustomerId = index < 0 ? -1 : WholeNumber(t->FieldAsString(index));
+        }
+        return true;
+    } catch (const ESQLiteException&) {
+        return false;
+    }
+}
+
+bool IsCustomerNumberColumn(const char* Column)
+{
+    return qstrcmp(Column, "gender") == 0 || qstrcmp(Column, "birthdate") == 0;
+}
+
+template <size_t N>
+TSqlParams RowParams(const std::array<const char*, N>& Columns, const std::array<QString, N>& Values,
+                     bool (*IsNumber)(const char*))
+{
+    TSqlParams p;
+    for (size_t i = 0; i < N; ++i) {
+        if (qstrcmp(Columns[i], "birthdate") == 0)
+            p.push_back(QString::number(WholeNumber(Values[i])));   // the number written as text
+        else if (IsNumber(Columns[i]))
+            p.push_back(WholeNumber(Values[i]));
+        else
+            p.push_back(Values[i]);
+    }
+    return p;
+}
+
+template <size_t N>
+qint64 InsertRow(TSQLiteDatabase& Db, const QString& Table, const std::array<const char*, N>& Columns, TSqlParams Params,
+                 const QString& FirstColumn)
+{
+    QStringList cols, marks;
+    if (!FirstColumn.isEmpty()) {
+        cols.append(FirstColumn);
+        marks.append(QStringLiteral("?"));
+    }
+    for (const char* c : Columns) {
+        cols.append(QLatin1String(c));
+        marks.append(QStringLiteral("?"));
+    }
+    if (!ContactsExec(Db, QStringLiteral("INSERT INTO ") + Table + QLatin1Char('(') + cols.join(QLatin1Char(','))
+                              + QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QStringLiteral(");"),
+                      Params))
+        return -1;
+    return Db.GetLastInsertRowID();
+}
+
+template <size_t N>
+bool UpdateRow(TSQLiteDatabase& Db, const QString& Table, const std::array<const char*, N>& Columns, TSqlParams Params,
+               qint64 Id)
+{
+    QStringList sets;
+    for (const char* c : Columns)
+        sets.append(QLatin1String(c) + QStringLiteral("=?"));
+    Params.push_back(Id);
+    return ContactsExec(Db, QStringLiteral("UPDATE ") + Table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                                + QStringLiteral(" WHERE id=?;"),
+                        Params);
+}
+
+} // namespace
+
+bool ReadCustomer(TSQLiteDatabase& Db, qint64 Id, TCustomerRecord& Record)
+{
+    Record.Id = Id;
+    return ReadRow(Db, "customers", Id, kCustomerColumns, Record.Values, IsCustomerNumberColumn, nullptr);
+}
+
+qint64 InsertCustomer(TSQLiteDatabase& Db, const TCustomerRecord& Record)
+{
+    return InsertRow(Db, QStringLiteral("customers"), kCustomerColumns,
+                     RowParams(kCustomerColumns, Record.Values, IsCustomerNumberColumn), QString());
+}
+
+bool UpdateCustomer(TSQLiteDatabase& Db, const TCustomerRecord& Record)
+{
+    return UpdateRow(Db, QStringLiteral("customers"), kCustomerColumns,
+                     RowParams(kCustomerColumns, Record.Values, IsCustomerNumberColumn), Record.Id);
+}
+
+bool DeleteCustomers(TSQLiteDatabase& Db, const QList<qint64>& Ids, const QString& AttachmentsDir)
+{
+    if (Ids.isEmpty())
+        return true;
+    return RunInTransaction(Db, [&](QStringList& Copies) {
+        for (qsizetype i = Ids.size() - 1; i >= 0; --i) {
+            const qint64 id = Ids.at(i);
+            std::vector<qint64> licences;
+            try {
+                auto t = Db.GetTable(QStringLiteral("SELECT id FROM licenses WHERE customerid = ?;"), TSqlParams{id});
+                for (; !t->Eof(); t->Next())
+                    licences.push_back(ContactsIntCell(*t, 0));
+            } catch (const ESQLiteException&) {
+                return false;
+            }
+            for (qint64 lic : licences)
+                if (!DeleteLicenseRows(Db, lic, AttachmentsDir, Copies))
+                    return false;
+            QStringList paths;
+            if (!ContactsExec(Db, QStringLiteral("DELETE FROM customers WHERE id=?;"), {id})
+                || !DeleteAttachedFileRows(Db, kFilesOwnerCustomer, id, AttachmentsDir, paths))
+                return false;
+            Copies += paths;
+        }
+        return true;
+    });
+}
+
+QString NextRecordNumber(TSQLiteDatabase& Db, const QString& Table, const QString& Prefix)
+{
+    qint64 top = 0;
+    try {
+        auto t = Db.GetTable(QStringLiteral("SELECT MAX(id) FROM ") + Table + QLatin1Char(';'));
+        if (t->RowCount() == 1)
+            top = WholeNumber(t->FieldAsString(0));
+    } catch (const ESQLiteException&) {
+    }
+    try {
+        // sqlite_sequence exists once any AUTOINCREMENT table got a row.
+        auto t = Db.GetTable(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?;"), TSqlParams{Table});
+        if (t->RowCount() >= 1)
+            top = std::max(top, WholeNumber(t->FieldAsString(0)));
+    } catch (const ESQLiteException&) {
+    }
+    return Prefix + QString::number(top + 1);
+}
+
+// ---------------------------------------------------------------------------
+
+const std::array<const char*, 17>& LicenseColumns()
+{
+    return kLicenseColumns;
+}
+
+QString TLicenseRecord::Value(const char* Column) const
+{
+    const int i = IndexOf(kLicenseColumns, Column);
+    return i < 0 ? QString() : Values[size_t(i)];
+}
+
+void TLicenseRecord::SetValue(const char* Column, const QString& Text)
+{
+    if (const int i = IndexOf(kLicenseColumns, Column); i >= 0)
+        Values[size_t(i)] = Text;
+}
+
+bool ReadLicense(TSQLiteDatabase& Db, qint64 Id, TLicenseRecord& Record)
+{
+    Record.Id = Id;
+    return ReadRow(Db, "licenses", Id, kLicenseColumns, Record.Values, IsLicenseNumberColumn, &Record.CustomerId);
+}
+
+qint64 InsertLicense(TSQLiteDatabase& Db, const TLicenseRecord& Record)
+{
+    TSqlParams p{Record.CustomerId};
+    const TSqlParams rest = RowParams(kLicenseColumns, Record.Values, IsLicenseNumberColumn);
+    p.insert(p.end(), rest.begin(), rest.end());
+    return InsertRow(Db, QStringLiteral("licenses"), kLicenseColumns, p, QStringLiteral("customerid"));
+}
+
+bool UpdateLicense(TSQLiteDatabase& Db, const TLicenseRecord& Record)
+{
+    return UpdateRow(Db, QStringLiteral("licenses"), kLicenseColumns,
+                     RowParams(kLicenseColumns, Record.Values, IsLicenseNumberColumn), Record.Id);
+}
+
+bool DeleteLicenses(TSQLiteDatabase& Db, const QList<qint64>& Ids, const QString& AttachmentsDir)
+{
+    if (Ids.isEmpty())
+        return true;
+    return RunInTransaction(Db, [&](QStringList& Copies) {
+        for (qsizetype i = Ids.size() - 1; i >= 0; --i)
+            if (!DeleteLicenseRows(Db, Ids.at(i), AttachmentsDir, Copies))
+                return false;
+        return true;
+    });
+}
+
+bool LicenseIsValid(qint64 IsInvalid, qint64 DateValidTo, int Today)
+{
+    return IsInvalid != 1 && (DateValidTo == 0 || DateValidTo >= Today);
+}
+
+QStringList LicensesSearchColumns(TLicensesFieldSet Fields)
+{
+    switch (Fields) {
+    case TLicensesFieldSet::All: return Qualified("licenses", kLicFields);
+    case TLicensesFieldSet::LicNo: return Qualified("licenses", {"number"});
+    case TLicensesFieldSet::LicKey: return Qualified("licenses", {"licensekey"});
+    case TLicensesFieldSet::LicType: return Qualified("licenses", {"type"});
+    case TLicensesFieldSet::LicModel: return Qualified("licenses", {"model"});
+    case TLicensesFieldSet::LicProduct: return Qualified("licenses", {"addinfo", "product"});
+    case TLicensesFieldSet::LicRegData: return Qualified("licenses", {"regdata"});
+    }
+    return Qualified("licenses", kLicFields);
+}
+
+const QStringList& LicensesSortKeysByTag()
+{
+    static const QStringList keys{"isinvalid", "type", "model", "product", "dateissue", "datevalidto", "id", QString()};
+    return keys;
+}
+
+QString LicensesDefaultSortOrder()
+{
+    return QStringLiteral("isinvalid|product|type|model|dateissue|datevalidto|id");
+}
+
+TLicensesFilter LicensesSearchFilter(const QString& SearchText, TLicensesFieldSet Fields)
+{
+    const TContactsSearchText t = ParseContactsSearchText(SearchText);
+    TLicensesFilter f;
+    f.Fields = Fields;
+    f.Kind = t.Kind == TContactsSearchText::Nothing ? TLicensesFilter::Nothing
+             : t.Kind == TContactsSearchText::All   ? TLicensesFilter::All
+                                                    : TLicensesFilter::Search;
+    f.Pattern = t.Pattern;
+    f.Negate = t.Negate;
+    return f;
+}
+
+std::vector<TLicenseRow> QueryLicensesList(TSQLiteDatabase& Db, qint64 CustomerId, const TLicensesFilter& Filter,
+                                           TLicenseFilter Validity, const QString& SortOrder, int Today, bool* Ok)
+{
+    std::vector<TLicenseRow> rows;
+    if (Ok)
+        *Ok = true;
+    if (Filter.Kind == TLicensesFilter::Nothing || Validity == TLicenseFilter::None)
+        return rows;
+    static const QStringList whitelist = [] {
+        QStringList l{QStringLiteral("id")};
+        for (const char* c : kLicenseColumns)
+            l.append(QLatin1String(c));
+        return l;
+    }();
+    TSqlParams p{CustomerId};
+    QString condition;
+    if (Filter.Kind == TLicensesFilter::Search) {
+        const QString op = Filter.Negate ? QStringLiteral(" NOT LIKE ?") : QStringLiteral(" LIKE ?");
+        QStringList terms;
+        for (const QString& c : LicensesSearchColumns(Filter.Fields)) {
+            terms.append(c + op);
+            p.push_back(Filter.Pattern);
+        }
+        condition = QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    try {
+        auto t = Db.GetTable(QStringLiteral("SELECT id,type,model,product,version,count,dateissue,datevalidto,isinvalid "
+                                            "FROM licenses WHERE customerid = ?")
+                                 + condition + QStringLiteral(" ORDER BY ")
+                                 + SortOrderToSql(SortOrder, whitelist, LicensesDefaultSortOrder()) + QLatin1Char(';'),
+                             p);
+        for (; !t->Eof(); t->Next()) {
+            TLicenseRow row;
+            row.Id = ContactsIntCell(*t, 0);
+            row.Type = t->FieldAsString(1);
+            row.Model = t->FieldAsString(2);
+            row.Product = t->FieldAsString(3);
+            row.Version = t->FieldAsString(4);
+            row.Count = WholeNumber(t->FieldAsString(5));
+            row.DateIssue = WholeNumber(t->FieldAsString(6));
+            row.DateValidTo = WholeNumber(t->FieldAsString(7));
+            row.IsInvalid = WholeNumber(t->FieldAsString(8));
+            row.Valid = LicenseIsValid(row.IsInvalid, row.DateValidTo, Today);
+            if ((Validity == TLicenseFilter::Valid && !row.Valid) || (Validity == TLicenseFilter::Invalid && row.Valid))
+                continue;
+            rows.push_back(std::move(row));
+        }
+    } catch (const ESQLiteException&) {
+        rows.clear();
+        if (Ok)
+            *Ok = false;
+        return rows;
+    }
+    std::vector<qint64> ids;
+    for (const TLicenseRow& r : rows)
+        ids.push_back(r.Id);
+    const QHash<qint64, QString> files = OwnerFilesTexts(Db, kFilesOwnerLicense, ids);
+    for (TLicenseRow& r : rows)
+        r.FilesText = files.value(r.Id);
+    return rows;
+}

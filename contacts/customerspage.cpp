@@ -1,0 +1,575 @@
+#include "contacts/customerspage.h"
+
+#include "contacts/contactsdb.h"
+#include "contacts/contactsui.h"
+#include "contacts/formCustomerEdit.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "core/sqlitedb.h"
+#include "core/strutils.h"
+#include "core/widgetutils.h"
+#include "mainwindow/attachedfiles.h"
+#include "mainwindow/filespane.h"
+#include "mainwindow/gridlines.h"
+#include "mainwindow/listmech.h"
+#include "mainwindow/mainimages.h"
+#include "platform/prompts.h"
+#include "platform/waitcursor.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kMaxHistory = 30;
+
+struct TCommand {
+    const char* Action;
+    const char* Button;
+    int Image;
+    QKeySequence Keys;
+    const char* Key;
+    const char* Default;
+};
+
+const TCommand kCommands[] = {
+    {"pmnuCustomersNew", "tbCustomersNew", 68, QKeySequence(Qt::CTRL | Qt::Key_N), "Main|pmnuCustomersNew", "&Neuer Eintrag"},
+    {"pmnuCustomersEdit", "tbCustomersEdit", 67, QKeySequence(Qt::CTRL | Qt::Key_E), "Main|pmnuCustomersEdit",
+     "Eintrag &bearbeiten"},
+    {"pmnuCustomersDelete", "tbCustomersDelete", 14, QKeySequence(Qt::CTRL | Qt::Key_Delete), "Main|pmnuCustomersDelete",
+     "Eintrag &löschen"},
+    {"pmnuCustomersSearch", "tbCustomersSearch", 11, QKeySequence(Qt::CTRL | Qt::Key_F), "Main|pmnuCustomersSearch",
+     "Eintrag &suchen..."},
+    {"pmnuCustomersSearchNext", "tbCustomersSearchNext", 12, QKeySequence(Qt::Key_F3), "Main|pmnuCustomersSearchNext",
+     "&Weitersuchen"},
+    {"pmnuCustomersSendMail", "tbCustomersSendMail", 16, QKeySequence(), "Main|pmnuCustomersSendMail", "E-&Mail senden..."},
+};
+
+const struct {
+    const char* Key;
+    const char* Default;
+} kColumnTexts[] = {
+    {"Main|lvCustomersRegistrar", "Kundenname"}, {"Main|lvCustomersFirm", "Firmenname"},
+    {"Main|lvCustomersDept", "Abteilung"},       {"Main|lvCustomersName", "Familienname"},
+    {"Main|lvCustomersFirst", "Vorname"},        {"Main|lvCustomersEMail", "E-Mail"},
+    {"Main|lvCustomersId", "Id"},                {"Main|lvCustomersFiles", "Dateien"},
+};
+
+} // namespace
+
+TCustomersFieldSet CustomersFieldSetOfText(const QString& ComboText)
+{
+    const struct {
+        TCustomersFieldSet Set;
+        const char* Key;
+        const char* Default;
+    } entries[] = {
+        {TCustomersFieldSet::CustLic, "Main|cmbCustomersSearchFieldCustLic", "Kunden- und Lizenzdaten"},
+        {TCustomersFieldSet::CustRegName, "Main|cmbCustomersSearchFieldCustRegName", "Kundenname"},
+        {TCustomersFieldSet::CustFirmDept, "Main|cmbCustomersSearchFieldCustFirmDept", "Firma / Abteilung"},
+        {TCustomersFieldSet::CustContactName, "Main|cmbCustomersSearchFieldCustContactName", "Kontaktperson"},
+        {TCustomersFieldSet::CustNo, "Main|cmbCustomersSearchFieldCustNo", "Kundennummer"},
+        {TCustomersFieldSet::LicKey, "Main|cmbCustomersSearchFieldLicKey", "Lizenzschlüssel"},
+        {TCustomersFieldSet::LicNo, "Main|cmbCustomersSearchFieldLicNo", "Lizenznummer"},
+    };
+    for (const auto& e : entries)
+        if (ComboText == Lang(e.Key, e.Default))
+            return e.Set;
+    return TCustomersFieldSet::Cust;
+}
+
+TCustomersPage::TCustomersPage(QWidget* Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("pnlCustomersPage"));
+    BuildWidgets();
+    ApplyLanguage();
+    UpdateCustomersActions();
+}
+
+void TCustomersPage::BuildWidgets()
+{
+    pmnuCustomers = new QMenu(this);
+    pmnuCustomers->setObjectName(QStringLiteral("pmnuCustomers"));
+    lvCustomers = new QTreeWidget(this);
+    lvCustomers->setObjectName(QStringLiteral("lvCustomers"));
+    for (const TCommand& c : kCommands) {
+        auto* a = new QAction(MainImage(c.Image), QString(), this);
+        a->setObjectName(QLatin1String(c.Action));
+        a->setShortcut(c.Keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        lvCustomers->addAction(a);
+        pmnuCustomers->addAction(a);
+        if (qstrcmp(c.Action, "pmnuCustomersDelete") == 0) {
+            pmnuCustomers->addSeparator();
+            pmnuCustomersOpenFile = pmnuCustomers->addMenu(MainImage(18), QString());
+            pmnuCustomersOpenFile->setObjectName(QStringLiteral("pmnuCustomersOpenFile"));
+            pmnuCustomersOpenFile->menuAction()->setObjectName(QStringLiteral("pmnuCustomersOpenFileItem"));
+            pmnuCustomers->addSeparator();
+        }
+    }
+    const std::pair<const char*, void (TCustomersPage::*)()> handlers[] = {
+        {"pmnuCustomersNew", &TCustomersPage::AddCustomer},         {"pmnuCustomersEdit", &TCustomersPage::EditCustomer},
+        {"pmnuCustomersDelete", &TCustomersPage::DeleteCustomers},  {"pmnuCustomersSearch", &TCustomersPage::Search},
+        {"pmnuCustomersSearchNext", &TCustomersPage::SearchNext},  {"pmnuCustomersSendMail", &TCustomersPage::SendMail},
+    };
+    for (const auto& h : handlers) {
+        auto method = h.second;
+        connect(Action(QLatin1String(h.first)), &QAction::triggered, this,
+                [this, method] { Guarded([this, method] { (this->*method)(); }); });
+    }
+    connect(pmnuCustomersOpenFile, &QMenu::triggered, this, [this](QAction* A) {
+        if (A->data().isValid())
+            Guarded([this, A] { OpenFileById(window(), A->data().toLongLong(), kFilesOwnerCustomer); });
+    });
+
+    tbCustomers = new QToolBar(this);
+    tbCustomers->setObjectName(QStringLiteral("tbCustomers"));
+    auto button = [this](const char* Name, QAction* Default) {
+        auto* b = new QToolButton(tbCustomers);
+        b->setObjectName(QLatin1String(Name));
+        b->setAutoRaise(true);
+        if (Default)
+            b->setDefaultAction(Default);
+        tbCustomers->addWidget(b);
+        return b;
+    };
+    for (int i = 0; i < 3; ++i)
+        button(kCommands[i].Button, Action(QLatin1String(kCommands[i].Action)));
+    tbCustomers->addSeparator();
+    button("tbCustomersOpenFile", pmnuCustomersOpenFile->menuAction())->setPopupMode(QToolButton::InstantPopup);
+    tbCustomers->addSeparator();
+    for (int i = 3; i < 6; ++i)
+        button(kCommands[i].Button, Action(QLatin1String(kCommands[i].Action)));
+    tbCustomers->addSeparator();
+    QToolButton* prev = button("tbCustomersPagePrev", nullptr);
+    prev->setIcon(MainImage(87));
+    cbCustomersPageSelect = new QComboBox(tbCustomers);
+    cbCustomersPageSelect->setObjectName(QStringLiteral("cbCustomersPageSelect"));
+    cbCustomersPageSelect->setMinimumContentsLength(4);
+    tbCustomers->addWidget(cbCustomersPageSelect);
+    QToolButton* next = button("tbCustomersPageNext", nullptr);
+    next->setIcon(MainImage(88));
+    connect(prev, &QToolButton::clicked, this, [this] { Guarded([this] { PagePrev(); }); });
+    connect(next, &QToolButton::clicked, this, [this] { Guarded([this] { PageNext(); }); });
+    connect(cbCustomersPageSelect, &QComboBox::activated, this, [this] { Guarded([this] { PageSelectChange(); }); });
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pnlCustomersSearch"));
+    auto* h = new QHBoxLayout(bar);
+    h->setContentsMargins(4, 2, 4, 2);
+    m_lblLicFilter = new QLabel(bar);
+    cmbCustomersLicFilter = new QComboBox(bar);
+    cmbCustomersLicFilter->setObjectName(QStringLiteral("cmbCustomersLicFilter"));
+    m_lblSearchField = new QLabel(bar);
+    cmbCustomersSearchField = new QComboBox(bar);
+    cmbCustomersSearchField->setObjectName(QStringLiteral("cmbCustomersSearchField"));
+    m_lblSearchText = new QLabel(bar);
+    cmbCustomersSearchText = new QComboBox(bar);
+    cmbCustomersSearchText->setObjectName(QStringLiteral("cmbCustomersSearchText"));
+    cmbCustomersSearchText->setEditable(true);
+    cmbCustomersSearchText->setInsertPolicy(QComboBox::NoInsert);
+    cmbCustomersSearchText->installEventFilter(this);
+    cmbCustomersSearchText->lineEdit()->installEventFilter(this);
+    btnCustomersSearch = new QPushButton(bar);
+    btnCustomersSearch->setObjectName(QStringLiteral("btnCustomersSearch"));
+    m_lblLicFilter->setBuddy(cmbCustomersLicFilter);
+    m_lblSearchField->setBuddy(cmbCustomersSearchField);
+    m_lblSearchText->setBuddy(cmbCustomersSearchText);
+    h->addWidget(m_lblLicFilter);
+    h->addWidget(cmbCustomersLicFilter, 1);
+    h->addWidget(m_lblSearchField);
+    h->addWidget(cmbCustomersSearchField, 1);
+    h->addWidget(m_lblSearchText);
+    h->addWidget(cmbCustomersSearchText, 2);
+    h->addWidget(btnCustomersSearch);
+    connect(btnCustomersSearch, &QPushButton::clicked, this, [this] { Guarded([this] { btnCustomersSearchClick(); }); });
+
+    lvCustomers->setRootIsDecorated(false);
+    lvCustomers->setUniformRowHeights(true);
+    lvCustomers->setAllColumnsShowFocus(true);
+    lvCustomers->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvCustomers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvCustomers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvCustomers->setContextMenuPolicy(Qt::CustomContextMenu);
+    lvCustomers->setItemDelegate(new TGridLinesDelegate(lvCustomers));
+    lvCustomers->setColumnCount(kCustomersColumnCount);
+    for (int tag = 0; tag < kCustomersColumnCount; ++tag)
+        lvCustomers->headerItem()->setData(tag, Qt::UserRole, tag);
+    lvCustomers->headerItem()->setTextAlignment(ctId, Qt::AlignRight | Qt::AlignVCenter);
+    lvCustomers->header()->setSectionsMovable(true);
+    lvCustomers->header()->setStretchLastSection(false);
+    lvCustomers->header()->setMinimumSectionSize(1);
+    new TListHeaderClicks(lvCustomers, [this](int Column, bool Shift) { Guarded([=, this] { ColumnClick(Column, Shift); }); });
+    connect(lvCustomers, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_Loading)
+            return;
+        emit StatusBarUpdateRequested();
+        UpdateCustomersActions();
+    });
+    connect(lvCustomers, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Pos) { pmnuCustomers->popup(lvCustomers->viewport()->mapToGlobal(Pos)); });
+    lvCustomers->viewport()->installEventFilter(this);
+    lvCustomers->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tbCustomers);
+    layout->addWidget(bar);
+    layout->addWidget(lvCustomers, 1);
+}
+
+QAction* TCustomersPage::Action(const QString& Name) const
+{
+    return findChild<QAction*>(Name);
+}
+
+void TCustomersPage::ApplyLanguage()
+{
+    for (const TCommand& c : kCommands)
+        Action(QLatin1String(c.Action))->setText(Lang(c.Key, c.Default));
+    pmnuCustomersOpenFile->setTitle(Lang("Main|pmnuCustomersOpenFile", "&Datei öffnen"));
+    const struct {
+        const char* Name;
+        const char* Key;
+        const char* Default;
+    } hints[] = {
+        {"tbCustomersPagePrev", "Main|tbCustomersPagePrev", "Vorherige Seite"},
+        {"tbCustomersPageNext", "Main|tbCustomersPageNext", "Nächste Seite"},
+        {"tbCustomersOpenFile", "Main|tbCustomersOpenFile", "Angeschlossene Datei öffnen"},
+    };
+    for (const auto& t : hints)
+        if (auto* b = tbCustomers->findChild<QToolButton*>(QLatin1String(t.Name)))
+            b->setToolTip(Lang(t.Key, t.Default));
+    m_lblLicFilter->setText(Lang("Main|lblCustomersLicFilter", "Lizenzen:"));
+    m_lblSearchField->setText(Lang("Main|lblCustomersSearchField", "Suchen in:"));
+    m_lblSearchText->setText(Lang("Main|lblCustomersSearchText", "Suchbegriff:"));
+    btnCustomersSearch->setText(Lang("Main|btnCustomersSearch", "Suchen"));
+    for (int tag = 0; tag < kCustomersColumnCount; ++tag)
+        lvCustomers->headerItem()->setText(tag, Lang(kColumnTexts[tag].Key, kColumnTexts[tag].Default));
+    UpdateCustomersSortMarks();
+}
+
+void TCustomersPage::LoadSearchBar()
+{
+    const QSignalBlocker block(cmbCustomersSearchText);
+    cmbCustomersSearchText->clear();
+    cmbCustomersSearchText->addItems(Settings.Customers.LastSearchList);
+    cmbCustomersSearchText->setCurrentText(Settings.Customers.LastSearchText);
+}
+
+// ---------------------------------------------------------------------------
+
+void TCustomersPage::LoadCustomersList(qint64 SelectId, const TCustomersFilter& Filter, int Page, bool Recount)
+{
+    TWaitCursor wait;
+    m_LastSearch = Filter;
+    Settings.Customers.LastSearch = CustomersFilterText(Filter);
+    int remembered = -1;
+    if (QTreeWidgetItem* current = lvCustomers->currentItem(); current && current->isSelected())
+        remembered = lvCustomers->indexOfTopLevelItem(current);
+    m_Loading = true;
+    lvCustomers->clear();
+    if (auto* grid = dynamic_cast<TGridLinesDelegate*>(lvCustomers->itemDelegate()))
+        grid->Grid = Settings.ShowGridLines;
+    UpdateCustomersSortMarks();
+
+    TCustomersListRequest request;
+    request.Filter = Filter;
+    request.LicenseFilter = LicenseFilterOf(Settings.Customers.LicenseFilter);
+    request.Today = TodayDayNumber();
+    request.SortOrder = Settings.Customers.SortOrder;
+    request.UsePageView = Settings.Customers.UsePageView;
+    request.ItemsPerPage = Settings.Customers.ItemsPerPage;
+    request.Page = Page;
+    request.PageCount = m_PageCount;
+    request.Recount = Recount;
+    TCustomersListResult result;
+    if (MainDatabase)
+        result = QueryCustomersList(*MainDatabase, request);
+    else
+        result.Ok = false;
+
+    if (result.Ok) {
+        m_Page = result.Page;
+        if (Settings.Customers.UsePageView) {
+            m_PageCount = result.PageCount;
+            FillListPageSelect(cbCustomersPageSelect, m_PageCount, m_Page);
+        } else {
+            m_Page = 1;
+            const QSignalBlocker block(cbCustomersPageSelect);
+            cbCustomersPageSelect->clear();
+        }
+    }
+
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(result.Rows.size()));
+    int select = -1;
+    for (const TCustomerRow& row : result.Rows) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(ctRegName, row.RegName);
+        if (row.LicenseImage >= 0)
+            item->setIcon(ctRegName, MainImage(row.LicenseImage));
+        item->setData(ctRegName, Qt::UserRole, row.Id);
+        item->setData(ctRegName, Qt::UserRole + 1, row.LicenseImage);
+        item->setText(ctFirm, row.Firm);
+        item->setText(ctDept, row.Dept);
+        item->setText(ctName, row.Name);
+        item->setIcon(ctName, MainImage(CustomerGenderImage(row.Gender)));
+        item->setData(ctName, Qt::UserRole + 1, CustomerGenderImage(row.Gender));
+        item->setText(ctFirstName, row.FirstName);
+        item->setText(ctEMail, CustomerEMailText(row.EMail));
+        item->setText(ctId, QString::number(row.Id));
+        item->setTextAlignment(ctId, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(ctFiles, row.FilesText);
+        if (SelectId >= 0 && row.Id == SelectId)
+            select = int(items.size());
+        items.append(item);
+    }
+    lvCustomers->addTopLevelItems(items);
+    if (select < 0)
+        select = remembered;
+    if (select >= 0 && select < lvCustomers->topLevelItemCount()) {
+        QTreeWidgetItem* item = lvCustomers->topLevelItem(select);
+        lvCustomers->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        lvCustomers->scrollToItem(item);
+    }
+    m_Loading = false;
+    UpdateCustomersActions();
+    emit StatusBarUpdateRequested();
+}
+
+bool TCustomersPage::RestoreLastSearch()
+{
+    const bool ok = ParseCustomersLastSearch(Settings.Customers.LastSearch, m_LastSearch);
+    if (!ok)
+        emit Hint(Lang("Main|MsgCustomersSearchUnreadable",
+                       "Die gespeicherte Kundensuche konnte nicht gelesen werden; alle Kunden werden angezeigt."));
+    return ok;
+}
+
+void TCustomersPage::ReloadLastSearch()
+{
+    RestoreLastSearch();
+    LoadCustomersList(-1, m_LastSearch, -1, true);
+}
+
+void TCustomersPage::UpdateCustomersSortMarks()
+{
+    UpdateListSortMarks(lvCustomers, Settings.Customers.SortOrder, CustomersSortKeysByTag());
+}
+
+QList<QTreeWidgetItem*> TCustomersPage::SelectedItems() const
+{
+    return SelectedListItems(lvCustomers);
+}
+
+QList<qint64> TCustomersPage::SelectedIds() const
+{
+    return SelectedListIds(lvCustomers, ctRegName);
+}
+
+void TCustomersPage::UpdateCustomersActions()
+{
+    const QList<QTreeWidgetItem*> selected = SelectedItems();
+    const bool one = selected.size() == 1;
+    const bool rows = lvCustomers->topLevelItemCount() > 0;
+    Action(QStringLiteral("pmnuCustomersEdit"))->setEnabled(one);
+    Action(QStringLiteral("pmnuCustomersDelete"))->setEnabled(!selected.isEmpty());
+    Action(QStringLiteral("pmnuCustomersSearch"))->setEnabled(rows);
+    Action(QStringLiteral("pmnuCustomersSearchNext"))->setEnabled(rows);
+    Action(QStringLiteral("pmnuCustomersSendMail"))->setEnabled(one && !selected.first()->text(ctEMail).isEmpty());
+    UpdateListPageControls(tbCustomers->findChild<QToolButton*>(QStringLiteral("tbCustomersPagePrev")),
+                           tbCustomers->findChild<QToolButton*>(QStringLiteral("tbCustomersPageNext")),
+                           cbCustomersPageSelect, Settings.Customers.UsePageView, m_Page, m_PageCount);
+    const bool openFile = one && !selected.first()->text(ctFiles).isEmpty();
+    pmnuCustomersOpenFile->clear();
+    pmnuCustomersOpenFile->menuAction()->setEnabled(openFile);
+    if (openFile && MainDatabase)
+        for (const auto& f : OwnerFiles(*MainDatabase, kFilesOwnerCustomer, SelectedIds().first()))
+            pmnuCustomersOpenFile->addAction(EscapeAccelerators(f.second))->setData(f.first);
+}
+
+// ---------------------------------------------------------------------------
+
+void TCustomersPage::btnCustomersSearchClick()
+{
+    Settings.Customers.LicenseFilter = cmbCustomersLicFilter->currentIndex() < 0 ? 0 : cmbCustomersLicFilter->currentIndex();
+    Settings.Customers.LastSearchField = cmbCustomersSearchField->currentIndex();
+    const QString text = cmbCustomersSearchText->currentText();
+    Settings.Customers.LastSearchText = text;
+    RememberComboText(cmbCustomersSearchText, Settings.Customers.LastSearchList);
+    while (Settings.Customers.LastSearchList.size() > kMaxHistory)
+        Settings.Customers.LastSearchList.removeLast();
+    LoadCustomersList(-1, CustomersSearchFilter(text, CustomersFieldSetOfText(cmbCustomersSearchField->currentText())), -1,
+                      true);
+}
+
+bool TCustomersPage::RunCustomerDialog(TCustomerRecord& Record, bool EditMode)
+{
+    TfrmCustomerEdit dialog(EditMode ? Record.Id : -1, window());
+    m_Dialog = &dialog;
+    dialog.setWindowTitle(EditMode ? Lang("Cust|frmTitleEdit", "Kunde bearbeiten") : Lang("Cust|frmTitleAdd", "Kunde erstellen"));
+    if (EditMode)
+        dialog.LoadRecord(Record);
+    else if (MainDatabase)
+        dialog.txtCustNo->setText(NextRecordNumber(*MainDatabase, QStringLiteral("customers"), QStringLiteral("C-")));
+    dialog.ShowFirstPage(!EditMode);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    if (ok)
+        Record = dialog.Record();
+    m_Dialog = nullptr;
+    return ok;
+}
+
+void TCustomersPage::AddCustomer()
+{
+    m_CurrentCustomerId = -1;
+    TCustomerRecord record;
+    if (!RunCustomerDialog(record, false))
+        return;
+    {
+        TWaitCursor wait;
+        if (MainDatabase)
+            m_CurrentCustomerId = InsertCustomer(*MainDatabase, record);
+        if (m_CurrentCustomerId < 0)
+            ShowContactsWriteError(window());
+        LoadCustomersList(m_CurrentCustomerId, CustomersOneCustomerFilter(m_CurrentCustomerId), -1, true);
+    }
+    const QList<qint64> ids = SelectedIds();
+    if (Settings.Customers.NewAddLics && m_CurrentCustomerId >= 0 && ids.size() == 1 && ids.first() == m_CurrentCustomerId)
+        EditCustomer();
+}
+
+void TCustomersPage::EditCustomer()
+{
+    const QList<qint64> ids = SelectedIds();
+    if (ids.size() != 1 || !MainDatabase)
+        return;
+    TCustomerRecord record;
+    if (!ReadCustomer(*MainDatabase, ids.first(), record))
+        return;
+    m_CurrentCustomerId = record.Id;
+    const bool ok = RunCustomerDialog(record, true);
+    TWaitCursor wait;
+    if (ok && !UpdateCustomer(*MainDatabase, record))
+        ShowContactsWriteError(window());
+    // Licences written inside the dialog change the icon even on Cancel.
+    LoadCustomersList(m_CurrentCustomerId, m_LastSearch, -1, true);
+}
+
+void TCustomersPage::DeleteCustomers()
+{
+    const QList<qint64> ids = SelectedIds();
+    if (ids.isEmpty() || !MainDatabase)
+        return;
+    const bool one = ids.size() == 1;
+    const TMsgResult answer = Prompts().MessageBox(
+        window(),
+        one ? Lang("Main|MsgCustomersDelText", "Soll der ausgewählte Eintrag gelöscht werden?")
+            : Lang("Main|MsgCustomersDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
+        one ? Lang("Main|MsgCustomersDelTitle", "Eintrag löschen") : Lang("Main|MsgCustomersDelMultiTitle", "Einträge löschen"),
+        TMsgIcon::Question, TMsgButtons::YesNo, TMsgResult::No);
+    if (answer != TMsgResult::Yes)
+        return;
+    {
+        TWaitCursor wait;
+        if (!::DeleteCustomers(*MainDatabase, ids, AttachmentsFolder()))
+            ShowContactsWriteError(window());
+    }
+    LoadCustomersList(-1, m_LastSearch, -1, true);
+}
+
+void TCustomersPage::SendMail()
+{
+    const QList<QTreeWidgetItem*> selected = SelectedItems();
+    if (selected.size() != 1)
+        return;
+    OpenMailTo(window(), selected.first()->text(ctEMail).section(QLatin1Char(','), 0, 0));
+}
+
+void TCustomersPage::Search()
+{
+    ListSearch(window(), lvCustomers);
+}
+
+void TCustomersPage::SearchNext()
+{
+    ListSearchNext(window(), lvCustomers);
+}
+
+void TCustomersPage::PagePrev()
+{
+    if (Settings.Customers.UsePageView && m_Page >= 2)
+        LoadCustomersList(-1, m_LastSearch, m_Page - 1, false);
+}
+
+void TCustomersPage::PageNext()
+{
+    if (Settings.Customers.UsePageView && m_Page < m_PageCount)
+        LoadCustomersList(-1, m_LastSearch, m_Page + 1, false);
+}
+
+void TCustomersPage::PageSelectChange()
+{
+    if (!Settings.Customers.UsePageView)
+        return;
+    bool ok = false;
+    const int page = cbCustomersPageSelect->currentText().toInt(&ok);
+    if (ok && page >= 1 && page != m_Page)
+        LoadCustomersList(-1, m_LastSearch, page, false);
+}
+
+void TCustomersPage::ColumnClick(int Column, bool Shift)
+{
+    if (ListColumnClick(lvCustomers, Column, Shift, Settings.Customers.SortOrder, CustomersSortKeysByTag()))
+        LoadCustomersList(-1, m_LastSearch, -1, true);
+}
+
+void TCustomersPage::RemoveHistoryEntry()
+{
+    RemoveComboHistoryEntry(cmbCustomersSearchText, Settings.Customers.LastSearchList);
+}
+
+bool TCustomersPage::eventFilter(QObject* Watched, QEvent* Event)
+{
+    const bool enter = Watched == lvCustomers && Event->type() == QEvent::KeyPress
+                       && (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Return
+                           || static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Enter);
+    if (enter || IsListDoubleClick(lvCustomers, Watched, Event)) {
+        Guarded([this] {
+            if (SelectedItems().size() == 1)
+                EditCustomer();
+            else
+                AddCustomer();
+        });
+        return true;
+    }
+    if (HandleSearchComboKey(cmbCustomersSearchText, Watched, Event, [this] { Guarded([this] { RemoveHistoryEntry(); }); },
+                             [this] { Guarded([this] { btnCustomersSearchClick(); }); }))
+        return true;
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TCustomersPage::Guarded(const std::function<void()>& Handler)
+{
+    RunContactsGuarded(window(), [this, &Handler] {
+        try {
+            Handler();
+        } catch (...) {
+            m_Loading = false;
+            throw;
+        }
+    });
+}

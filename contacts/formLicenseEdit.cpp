@@ -1,0 +1,418 @@
+#include "contacts/formLicenseEdit.h"
+
+#include "contacts/contactsui.h"
+#include "contacts/daypicker.h"
+#include "contacts/formCustomerEdit.h"
+#include "contacts/texttoolbar.h"
+#include "core/dialogkeys.h"
+#include "core/fileutils.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "core/sqlitedb.h"
+#include "core/strutils.h"
+#include "core/widgetutils.h"
+#include "mainwindow/attachedfiles.h"
+#include "mainwindow/columnlayout.h"
+#include "mainwindow/filespane.h"
+#include "mainwindow/formTextEdit.h"
+#include "mainwindow/mainimages.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QComboBox* FreeCombo(QWidget* Parent, const QString& Name)
+{
+    auto* c = Named(new QComboBox(Parent), Name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+// Items := List (sorted unless by usage), then with Extra one empty entry
+// and every trimmed, non-empty Extra value not yet listed (case ignored).
+void FillCombo(QComboBox* Combo, const QStringList& List, const QStringList& Extra, bool WithExtra)
+{
+    const QString text = Combo->currentText();
+    QStringList items = List;
+    if (WithExtra) {
+        items.append(QString());
+        for (const QString& e : Extra) {
+            const QString v = e.trimmed();
+            if (!v.isEmpty() && !items.contains(v, Qt::CaseInsensitive))
+                items.append(v);
+        }
+    }
+    if (!Settings.ListSortByUsage)
+        items.sort(Qt::CaseInsensitive);
+    Combo->clear();
+    Combo->addItems(items);
+    Combo->setCurrentText(text);
+}
+
+QStringList ProjectValues(const char* Column)
+{
+    QStringList values;
+    if (!MainDatabase)
+        return values;
+    try {
+        const QString c = QLatin1String(Column);
+        auto t = MainDatabase->GetTable(QStringLiteral("SELECT ") + c + QStringLiteral(" FROM projects GROUP BY ") + c
+                                        + QStringLiteral(" ORDER BY ") + c + QLatin1Char(';'));
+        for (; !t->Eof(); t->Next())
+            values.append(t->FieldAsString(0));
+    } catch (const ESQLiteException&) {
+    }
+    return values;
+}
+
+} // namespace
+
+TfrmLicenseEdit::TfrmLicenseEdit(qint64 LicenseId, TfrmCustomerEdit* Customer)
+    : QDialog(Customer), m_LicenseId(LicenseId), m_Customer(Customer)
+{
+    setObjectName(QStringLiteral("frmLicenseEdit"));
+    setModal(true);
+    pcLicense = Named(new QTabWidget(this), QStringLiteral("pcLicense"));
+    pcLicense->addTab(BuildLicensePage(), MainImage(78), QString());
+    pcLicense->addTab(BuildTextPage(QStringLiteral("tabRegData"), QStringLiteral("txtRegData"), QStringLiteral("tbRegData"), true,
+                                    txtRegData, RegDataBar),
+                      MainImage(8), QString());
+    pcLicense->addTab(BuildTextPage(QStringLiteral("tabLicFile"), QStringLiteral("txtLicFileData"), QStringLiteral("tbLicFile"),
+                                    true, txtLicFileData, LicFileBar),
+                      MainImage(8), QString());
+    pcLicense->addTab(BuildTextPage(QStringLiteral("tabConfirm"), QStringLiteral("txtConfirmData"), QStringLiteral("tbConfirm"),
+                                    false, txtConfirmData, ConfirmBar),
+                      MainImage(16), QString());
+    pcLicense->addTab(BuildMiscPage(), MainImage(19), QString());
+    tabRegData = pcLicense->widget(1);
+    tabLicFile = pcLicense->widget(2);
+    tabConfirm = pcLicense->widget(3);
+
+    LicFileBar->SetSaveFilters({{Lang("General|DlgFilterLicenseFiles", "Lizenzdatei (*.lic)"), QStringLiteral(".lic")},
+                                {Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)"), QStringLiteral(".txt")},
+                                {Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)"), QString()}});
+    // Registration data: take over from the customer, plug-in value button.
+    RegDataBar->ToolBar()->addSeparator();
+    tbRegDataFromCust = Named(new QToolButton(RegDataBar->ToolBar()), QStringLiteral("tbRegDataFromCust"));
+    tbRegDataFromCust->setIcon(MainImage(69));
+    RegDataBar->ToolBar()->addWidget(tbRegDataFromCust);
+    tbRegPlugin = Named(new QToolButton(RegDataBar->ToolBar()), QStringLiteral("tbRegPlugin"));
+    tbRegPlugin->setIcon(MainImage(26));
+    tbRegPlugin->setEnabled(false);
+    RegDataBar->ToolBar()->addWidget(tbRegPlugin);
+    connect(tbRegDataFromCust, &QToolButton::clicked, this, &TfrmLicenseEdit::TakeOverRegData);
+    // Confirmation: the template and send menus (sending is connected by
+    // the confirmations module; until then it stays disabled).
+    ConfirmBar->ToolBar()->addSeparator();
+    pmnuConfirmTemplate = Named(new QMenu(this), QStringLiteral("pmnuConfirmTemplate"));
+    pmnuConfirmSendMail = Named(new QMenu(this), QStringLiteral("pmnuConfirmSendMail"));
+    tbConfirmTemplate = Named(new QToolButton(ConfirmBar->ToolBar()), QStringLiteral("tbConfirmTemplate"));
+    tbConfirmTemplate->setIcon(MainImage(8));
+    tbConfirmTemplate->setMenu(pmnuConfirmTemplate);
+    tbConfirmTemplate->setPopupMode(QToolButton::InstantPopup);
+    tbConfirmSend = Named(new QToolButton(ConfirmBar->ToolBar()), QStringLiteral("tbConfirmSend"));
+    tbConfirmSend->setIcon(MainImage(16));
+    tbConfirmSend->setMenu(pmnuConfirmSendMail);
+    tbConfirmSend->setPopupMode(QToolButton::InstantPopup);
+    ConfirmBar->ToolBar()->addWidget(tbConfirmTemplate);
+    ConfirmBar->ToolBar()->addWidget(tbConfirmSend);
+    connect(txtConfirmData, &QPlainTextEdit::textChanged, this, &TfrmLicenseEdit::UpdateSendButton);
+
+    btnOk = Named(new QPushButton(this), QStringLiteral("btnOk"));
+    btnCancel = Named(new QPushButton(this), QStringLiteral("btnCancel"));
+    btnOk->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pcLicense, 1);
+    layout->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmLicenseEdit::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmbLicProd, &QComboBox::activated, this, [this] { FillVersionCombo(); });
+    connect(btnCommentEdit, &QToolButton::clicked, this,
+            [this] { EditMemoText(this, txtComment, Lang("Lic|CommentEditTitle", "Kommentar bearbeiten")); });
+
+    ApplyLanguage();
+    FillCombos();
+    FillMenus();
+    UpdateSendButton();
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    resize(640, 560);
+}
+
+QWidget* TfrmLicenseEdit::BuildLicensePage()
+{
+    tabLicense = Named(new QWidget, QStringLiteral("tabLicense"));
+    auto* f = new QFormLayout(tabLicense);
+    auto valueRow = [this](QLineEdit*& Edit, const QString& EditName, QToolButton*& Button, const QString& ButtonName) {
+        auto* row = new QWidget(tabLicense);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        Edit = Named(new QLineEdit(row), EditName);
+        // The value button is connected by the confirmations module.
+        Button = Named(new QToolButton(row), ButtonName);
+        Button->setIcon(MainImage(26));
+        Button->setEnabled(false);
+        h->addWidget(Edit, 1);
+        h->addWidget(Button);
+        return row;
+    };
+    f->addRow(Named(new QLabel(tabLicense), QStringLiteral("lblLicNo")),
+              valueRow(txtLicNo, QStringLiteral("txtLicNo"), btnLicNo, QStringLiteral("btnLicNo")));
+    cmbLicType = FreeCombo(tabLicense, QStringLiteral("cmbLicType"));
+    cmbLicModel = FreeCombo(tabLicense, QStringLiteral("cmbLicModel"));
+    cmbLicProd = FreeCombo(tabLicense, QStringLiteral("cmbLicProd"));
+    cmbLicProdVer = FreeCombo(tabLicense, QStringLiteral("cmbLicProdVer"));
+    cmbLicProdVer->lineEdit()->setMaxLength(19);
+    cmbLicAddInfo = FreeCombo(tabLicense, QStringLiteral("cmbLicAddInfo"));
+    for (QComboBox* c : {cmbLicType, cmbLicModel, cmbLicProd, cmbLicProdVer, cmbLicAddInfo})
+        f->addRow(Named(new QLabel(tabLicense), QStringLiteral("lbl") + c->objectName().mid(3)), c);
+    txtLicCount = Named(new QSpinBox(tabLicense), QStringLiteral("txtLicCount"));
+    txtLicCount->setRange(0, 1000);
+    txtLicCount->setValue(1);
+    f->addRow(Named(new QLabel(tabLicense), QStringLiteral("lblLicCount")), txtLicCount);
+    f->addRow(Named(new QLabel(tabLicense), QStringLiteral("lblLicKey")),
+              valueRow(txtLicKey, QStringLiteral("txtLicKey"), btnLicKey, QStringLiteral("btnLicKey")));
+    const std::pair<TDayPicker**, const char*> dates[] = {{&DateRequest, "DateRequest"},
+                                                          {&DateIssue, "DateIssue"},
+                                                          {&DateSent, "DateSent"},
+                                                          {&DateValidFrom, "DateValidFrom"},
+                                                          {&DateValidTo, "DateValidTo"}};
+    for (const auto& d : dates) {
+        const QString name = QLatin1String(d.second);
+        *d.first = new TDayPicker(QStringLiteral("chk") + name, QStringLiteral("dtp") + name, tabLicense);
+        f->addRow(Named(new QLabel(tabLicense), QStringLiteral("lbl") + name), (*d.first)->Row());
+    }
+    chkLicInvalid = Named(new QCheckBox(tabLicense), QStringLiteral("chkLicInvalid"));
+    f->addRow(chkLicInvalid);
+    return tabLicense;
+}
+
+QWidget* TfrmLicenseEdit::BuildTextPage(const QString& Tab, const QString& Memo, const QString& Bar, bool Clear,
+                                        QPlainTextEdit*& MemoField, TTextToolBar*& ToolBar)
+{
+    auto* page = Named(new QWidget, Tab);
+    MemoField = NewFixedMemo(page, Memo);
+    ToolBar = new TTextToolBar(MemoField, Bar, Clear, page);
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(ToolBar->ToolBar());
+    l->addWidget(MemoField, 1);
+    return page;
+}
+
+QWidget* TfrmLicenseEdit::BuildMiscPage()
+{
+    const TCommentFilesPage p = BuildCommentFilesPage(foLicense, this);
+    tabMisc = p.Page;
+    txtComment = p.Comment;
+    btnCommentEdit = p.Edit;
+    Files = p.Files;
+    Files->SetOwner(m_LicenseId >= 0 ? m_LicenseId : 0, m_LicenseId >= 0);
+    return tabMisc;
+}
+
+void TfrmLicenseEdit::ApplyLanguage()
+{
+    const std::pair<QWidget*, std::pair<const char*, const char*>> tabs[] = {
+        {tabLicense, {"Lic|tabLicense", "Lizenz"}},
+        {pcLicense->widget(1), {"Lic|tabRegData", "Registrierungsdaten"}},
+        {pcLicense->widget(2), {"Lic|tabLicFile", "Lizenzdatei"}},
+        {pcLicense->widget(3), {"Lic|tabConfirm", "Bestätigung"}},
+        {tabMisc, {"Lic|tabMisc", "Sonstiges"}}};
+    for (const auto& t : tabs)
+        pcLicense->setTabText(pcLicense->indexOf(t.first), Lang(t.second.first, t.second.second));
+    const std::pair<const char*, std::pair<const char*, const char*>> labels[] = {
+        {"lblLicNo", {"Lic|lblLicNo", "Lizenznummer:"}},
+        {"lblLicType", {"Lic|lblLicType", "Lizenztyp:"}},
+        {"lblLicModel", {"Lic|lblLicModel", "Lizenzmodell:"}},
+        {"lblLicProd", {"Lic|lblLicProd", "Produkt:"}},
+        {"lblLicProdVer", {"Lic|lblLicProdVer", "Version:"}},
+        {"lblLicAddInfo", {"Lic|lblLicAddInfo", "Zusatzinfo:"}},
+        {"lblLicCount", {"Lic|lblLicCount", "Anzahl:"}},
+        {"lblLicKey", {"Lic|lblLicKey", "Lizenzschlüssel:"}},
+        {"lblDateRequest", {"Lic|lblDateRequest", "Beantragt am:"}},
+        {"lblDateIssue", {"Lic|lblDateIssue", "Ausgestellt am:"}},
+        {"lblDateSent", {"Lic|lblDateSent", "Versendet am:"}},
+        {"lblDateValidFrom", {"Lic|lblDateValidFrom", "Gültig ab:"}},
+        {"lblDateValidTo", {"Lic|lblDateValidTo", "Gültig bis:"}},
+        {"lblComment", {"Lic|lblComment", "Kommentar:"}}};
+    for (const auto& l : labels)
+        if (auto* label = findChild<QLabel*>(QLatin1String(l.first)))
+            label->setText(Lang(l.second.first, l.second.second));
+    chkLicInvalid->setText(Lang("Lic|chkLicInvalid", "Lizenz ist ungültig (gesperrt)"));
+    tbRegDataFromCust->setToolTip(Lang("Lic|tbRegDataFromCust", "Registrierungsdaten des Kunden übernehmen"));
+    tbRegPlugin->setToolTip(Lang("Lic|tbRegPlugin", "Registrierungsdaten erzeugen"));
+    btnLicNo->setToolTip(Lang("Lic|btnLicNo", "Lizenznummer erzeugen"));
+    btnLicKey->setToolTip(Lang("Lic|btnLicKey", "Lizenzschlüssel erzeugen"));
+    tbConfirmTemplate->setToolTip(Lang("Lic|tbConfirmTemplate", "Vorlage laden"));
+    tbConfirmSend->setToolTip(Lang("Lic|tbConfirmSend", "Bestätigung senden"));
+    btnCommentEdit->setToolTip(Lang("Lic|btnCommentEdit", "Kommentar bearbeiten..."));
+    for (TTextToolBar* b : {RegDataBar, LicFileBar, ConfirmBar})
+        b->ApplyLanguage();
+    Files->ApplyLanguageTexts();
+    btnOk->setText(Lang("General|btnOk", "Ok"));
+    btnCancel->setText(Lang("General|btnCancel", "Abbrechen"));
+}
+
+void TfrmLicenseEdit::FillCombos()
+{
+    FillCombo(cmbLicProd, Settings.Licenses.ProdList, ProjectValues("title"), true);
+    FillCombo(cmbLicType, Settings.Licenses.TypeList, ProjectValues("edition"), true);
+    FillCombo(cmbLicModel, Settings.Licenses.ModelList, {}, false);
+    FillCombo(cmbLicAddInfo, Settings.Licenses.AddInfoList, {}, false);
+}
+
+void TfrmLicenseEdit::FillMenus()
+{
+    pmnuConfirmTemplate->clear();
+    QStringList templates;
+    ListFiles(Settings.SettingsDir + QStringLiteral("Templates/Licenses/"), QStringLiteral("*.txt"), templates);
+    for (const QString& t : templates) {
+        const QString caption = t.left(t.size() - 4);
+        if (caption.isEmpty())
+            continue;
+        // Loading a template into the confirmation text is connected by the
+        // confirmations module.
+        pmnuConfirmTemplate->addAction(EscapeAccelerators(caption))->setData(t);
+    }
+    tbConfirmTemplate->setEnabled(!pmnuConfirmTemplate->isEmpty());
+    pmnuConfirmSendMail->clear();
+    if (m_Customer)
+        for (const QString& line : m_Customer->txtEMail->toPlainText().split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                pmnuConfirmSendMail->addAction(EscapeAccelerators(line.trimmed()));
+        }
+}
+
+void TfrmLicenseEdit::UpdateSendButton()
+{
+    // Sending is connected by the confirmations module; until then the
+    // button stays disabled whatever the text and the addresses.
+    tbConfirmSend->setEnabled(false);
+}
+
+void TfrmLicenseEdit::FillVersionCombo()
+{
+    const QString text = cmbLicProdVer->currentText();
+    cmbLicProdVer->clear();
+    if (MainDatabase) {
+        try {
+            auto p = MainDatabase->GetTable(QStringLiteral("SELECT id FROM projects WHERE title = ?;"),
+                                            TSqlParams{cmbLicProd->currentText()});
+            if (p->RowCount() == 1) {
+                auto v = MainDatabase->GetTable(QStringLiteral("SELECT version FROM versions WHERE projectid = ?;"),
+                                                TSqlParams{p->FieldAsInteger(0)});
+                for (; !v->Eof(); v->Next()) {
+                    const QString value = v->FieldAsString(0).trimmed();
+                    if (!value.isEmpty())
+                        cmbLicProdVer->insertItem(0, value);
+                }
+            }
+        } catch (const ESQLiteException&) {
+            cmbLicProdVer->clear();
+        }
+    }
+    cmbLicProdVer->setCurrentText(text);
+}
+
+void TfrmLicenseEdit::TakeOverRegData()
+{
+    if (m_Customer)
+        txtRegData->setPlainText(m_Customer->txtRegData->toPlainText());
+}
+
+void TfrmLicenseEdit::LoadRecord(const TLicenseRecord& Record)
+{
+    txtLicNo->setText(Record.Value("number"));
+    cmbLicType->setCurrentText(Record.Value("type"));
+    cmbLicModel->setCurrentText(Record.Value("model"));
+    cmbLicProd->setCurrentText(Record.Value("product"));
+    cmbLicProdVer->setCurrentText(Record.Value("version"));
+    cmbLicAddInfo->setCurrentText(Record.Value("addinfo"));
+    txtLicCount->setValue(Record.Value("count").toInt());
+    txtLicKey->setText(Record.Value("licensekey"));
+    DateRequest->SetDayNumber(Record.Value("daterequest").toLongLong());
+    DateIssue->SetDayNumber(Record.Value("dateissue").toLongLong());
+    DateSent->SetDayNumber(Record.Value("datesent").toLongLong());
+    DateValidFrom->SetDayNumber(Record.Value("datevalidfrom").toLongLong());
+    DateValidTo->SetDayNumber(Record.Value("datevalidto").toLongLong());
+    chkLicInvalid->setChecked(Record.Value("isinvalid").toLongLong() == 1);
+    txtComment->setPlainText(CrLfToWidgetText(Record.Value("comment")));
+    txtRegData->setPlainText(CrLfToWidgetText(Record.Value("regdata")));
+    txtLicFileData->setPlainText(CrLfToWidgetText(Record.Value("licfiledata")));
+}
+
+TLicenseRecord TfrmLicenseEdit::Record() const
+{
+    TLicenseRecord r;
+    r.Id = m_LicenseId;
+    r.SetValue("number", txtLicNo->text());
+    r.SetValue("type", cmbLicType->currentText());
+    r.SetValue("model", cmbLicModel->currentText());
+    r.SetValue("product", cmbLicProd->currentText());
+    r.SetValue("version", cmbLicProdVer->currentText().left(19));
+    r.SetValue("addinfo", cmbLicAddInfo->currentText());
+    r.SetValue("count", QString::number(txtLicCount->value()));
+    r.SetValue("licensekey", txtLicKey->text());
+    r.SetValue("daterequest", QString::number(DateRequest->DayNumber()));
+    r.SetValue("dateissue", QString::number(DateIssue->DayNumber()));
+    r.SetValue("datesent", QString::number(DateSent->DayNumber()));
+    r.SetValue("datevalidfrom", QString::number(DateValidFrom->DayNumber()));
+    r.SetValue("datevalidto", QString::number(DateValidTo->DayNumber()));
+    r.SetValue("isinvalid", chkLicInvalid->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    r.SetValue("comment", WidgetTextToCrLf(txtComment->toPlainText()));
+    r.SetValue("regdata", WidgetTextToCrLf(txtRegData->toPlainText()));
+    r.SetValue("licfiledata", WidgetTextToCrLf(txtLicFileData->toPlainText()));
+    return r;
+}
+
+void TfrmLicenseEdit::btnOkClick()
+{
+    const std::pair<QComboBox*, QStringList*> lists[] = {{cmbLicType, &Settings.Licenses.TypeList},
+                                                         {cmbLicProd, &Settings.Licenses.ProdList},
+                                                         {cmbLicModel, &Settings.Licenses.ModelList},
+                                                         {cmbLicAddInfo, &Settings.Licenses.AddInfoList}};
+    for (const auto& l : lists)
+        RememberComboText(l.first, *l.second);
+    accept();
+}
+
+void TfrmLicenseEdit::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    if (m_Shown)
+        return;
+    m_Shown = true;
+    RestoreColumnLayout(Files->List(), Settings.Licenses.FilesColumnData, 4);
+    SetColumnAutoSize(Files->List(), 2, Settings.ListAutoSize);
+    Files->LoadFilesList();
+    FillVersionCombo();
+    pcLicense->setCurrentWidget(tabLicense);
+    txtLicNo->setFocus();
+}
+
+bool TfrmLicenseEdit::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::KeyPress
+        && HandleDialogKey(static_cast<QKeyEvent*>(Event), qobject_cast<QWidget*>(Watched), btnOk, btnCancel))
+        return true;
+    return QDialog::eventFilter(Watched, Event);
+}
