@@ -103,9 +103,9 @@ TfrmLicenseEdit::TfrmLicenseEdit(qint64 LicenseId, TfrmCustomerEdit* Customer)
     tabLicFile = pcLicense->widget(2);
     tabConfirm = pcLicense->widget(3);
 
-    LicFileBar->SetSaveFilters({{Lang("General|DlgFilterLicenseFiles", "Lizenzdatei (*.lic)"), QStringLiteral(".lic")},
-                                {Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)"), QStringLiteral(".txt")},
-                                {Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)"), QString()}});
+    LicFileBar->SetSaveFilters({{Lang("General|DlgFilterLicenseFiles", "Lizenzdatei (*.lic)")},
+                                {Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)")},
+                                {Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")}});
     // Registration data: take over from the customer, plug-in value button.
     RegDataBar->ToolBar()->addSeparator();
     tbRegDataFromCust = Named(new QToolButton(RegDataBar->ToolBar()), QStringLiteral("tbRegDataFromCust"));

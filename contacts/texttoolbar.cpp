@@ -58,8 +58,8 @@ TTextToolBar::TTextToolBar(QPlainTextEdit* Memo, const QString& Prefix, bool Cle
         auto handler = b.Handler;
         connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
     }
-    m_Filters = {{Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)"), QStringLiteral(".txt")},
-                 {Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)"), QString()}};
+    m_Filters = {{Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)")},
+                 {Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")}};
     m_Memo->setAcceptDrops(true);
     m_Memo->viewport()->setAcceptDrops(true);
     m_Memo->viewport()->installEventFilter(this);
@@ -110,12 +110,15 @@ void TTextToolBar::SaveToFile()
     QStringList filters;
     for (const TSaveFilter& f : m_Filters)
         filters.append(FileFilter(f.Text, QStringLiteral("*")));
-    QString name = Prompts().SaveFileName(m_Memo->window(), Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"), QString(),
-                                          filters.join(QStringLiteral(";;")));
+    // A name without an extension gets the chosen filter's; "all files"
+    // adds none.
+    QString chosen;
+    const QString name = WithFilterExtension(
+        Prompts().SaveFileNameAndFilter(m_Memo->window(), Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
+                                        QString(), filters.join(QStringLiteral(";;")), chosen),
+        chosen);
     if (name.isEmpty())
         return;
-    if (QFileInfo(name).suffix().isEmpty() && !m_Filters.isEmpty() && !m_Filters.first().Extension.isEmpty())
-        name += m_Filters.first().Extension;
     if (!WriteFileText(name, WidgetTextToCrLf(m_Memo->toPlainText()).toUtf8()))
         Prompts().MessageBox(m_Memo->window(), Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
                              Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"), TMsgIcon::Error,

@@ -15,9 +15,10 @@ class QPlainTextEdit;
 class QToolBar;
 class QWidget;
 
+// A filter of the save dialog, "Textdateien (*.txt)": a name saved without
+// an extension gets the first pattern of the chosen filter.
 struct TSaveFilter {
-    QString Text;        // "Textdateien (*.txt)"
-    QString Extension;   // ".txt"; empty: none added
+    QString Text;
 };
 
 class TTextToolBar : public QObject {

@@ -765,8 +765,7 @@ void TSnippetsPage::SaveAsHtmlFile()
         return;
     const QString File = AskFileToWrite(Lang("Main|DlgHtmlToFileTitle", "Als HTML-Datei speichern"),
                                         Lang("General|DlgFilterHtmlFiles", "HTML-Dateien")
-                                            + QStringLiteral("|*.html;*.htm;*.php;*.shtm;*.shtml;*.asp|"),
-                                        QStringLiteral(".html"));
+                                            + QStringLiteral("|*.html;*.htm;*.php;*.shtm;*.shtml;*.asp|"));
     if (!File.isEmpty())
         WriteWholeFile(File, ExportHtml(E->toPlainText(), m_Rules.get(), E->font(), false, CurrentSnippet.Name).toUtf8());
 }
@@ -779,15 +778,16 @@ QString TSnippetsPage::AskFileToRead(const QString& Title)
     return !File.isEmpty() && QFileInfo(File).isFile() ? File : QString();
 }
 
-QString TSnippetsPage::AskFileToWrite(const QString& Title, const QString& FirstFilter, const QString& DefaultExt)
+QString TSnippetsPage::AskFileToWrite(const QString& Title, const QString& FirstFilter)
 {
-    QString File = Prompts().SaveFileName(
+    // A name without an extension gets the chosen filter's; "all files"
+    // adds none.
+    QString Chosen;
+    const QString File = Prompts().SaveFileNameAndFilter(
         window(), Title, QString(),
-        DialogFilter(FirstFilter + Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")));
-    // A name without an extension gets the first filter's.
-    if (!File.isEmpty() && QFileInfo(File).suffix().isEmpty())
-        File += DefaultExt;
-    return File;
+        DialogFilter(FirstFilter + Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")),
+        Chosen);
+    return WithFilterExtension(File, Chosen);
 }
 
 void TSnippetsPage::WriteWholeFile(const QString& File, const QByteArray& Data)
@@ -833,8 +833,7 @@ void TSnippetsPage::SaveToFile()
     if (!W)
         return;
     const QString File = AskFileToWrite(Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
-                                        Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)") + QStringLiteral("|*.txt|"),
-                                        QStringLiteral(".txt"));
+                                        Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)") + QStringLiteral("|*.txt|"));
     if (File.isEmpty())
         return;
     QByteArray Data;

@@ -158,7 +158,7 @@ private:
     QString AskFileToRead(const QString& Title);
     // The file chosen in a save dialog (FirstFilter "Text|patterns|" before
     // all files), DefaultExt added to a name without extension.
-    QString AskFileToWrite(const QString& Title, const QString& FirstFilter, const QString& DefaultExt);
+    QString AskFileToWrite(const QString& Title, const QString& FirstFilter);
     // Writes the whole file atomically; a failure shows the write error.
     void WriteWholeFile(const QString& File, const QByteArray& Data);
 

@@ -261,3 +261,25 @@ TEST_F(CustomerDialogs, LicenceDialogCombosMenusAndButtons)
 }
 
 } // namespace
+
+TEST_F(CustomerDialogs, LicenceFileIsSavedWithTheExtensionOfTheChosenFilter)
+{
+    TfrmLicenseEdit d(-1, nullptr);
+    d.show();
+    d.txtLicFileData->setFocus();
+    pagestest::KeyClicks(d.txtLicFileData, "KEY=1");
+    auto* save = d.findChild<QToolButton*>("tbLicFileSave");
+    ASSERT_NE(save, nullptr);
+    struct Case {
+        const char* Typed;
+        int Filter;          // 0 licence file, 1 text file, 2 all files
+        const char* Written;
+    } cases[] = {{"a", 0, "a.lic"}, {"b", 1, "b.txt"}, {"c", 2, "c"}, {"d.key", 0, "d.key"}};
+    for (const Case& c : cases) {
+        Prompts.AnswerSaveFile(Tmp.File(c.Typed), c.Filter);
+        Click(save);
+        EXPECT_EQ(hvmtest::ReadAll(Tmp.File(c.Written)), "KEY=1") << c.Written;
+    }
+    EXPECT_FALSE(QFile::exists(Tmp.File("c.lic")));
+    d.reject();
+}
