@@ -12,6 +12,7 @@
 #include "mainwindow/gridlines.h"
 #include "mainwindow/listmech.h"
 #include "mainwindow/mainimages.h"
+#include "mainwindow/toolbars.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/waitcursor.h"
@@ -129,6 +130,7 @@ void TPersonsPage::BuildWidgets()
 
     tbPersons = new QToolBar(this);
     tbPersons->setObjectName(QStringLiteral("tbPersons"));
+    MakeCompactToolBar(tbPersons);
     auto button = [this](const char* Name, QAction* Default) {
         auto* b = new QToolButton(tbPersons);
         b->setObjectName(QLatin1String(Name));

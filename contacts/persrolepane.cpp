@@ -11,6 +11,7 @@
 #include "mainwindow/gridlines.h"
 #include "mainwindow/listmech.h"
 #include "mainwindow/mainimages.h"
+#include "mainwindow/toolbars.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/waitcursor.h"
@@ -69,6 +70,7 @@ TPersRolePane::TPersRolePane(QObject* Parent) : QObject(Parent)
 {
     tbPersRole = new QToolBar;
     tbPersRole->setObjectName(QStringLiteral("tbPersRole"));
+    MakeCompactToolBar(tbPersRole);
     lvPersRole = new QTreeWidget;
     lvPersRole->setObjectName(QStringLiteral("lvPersRole"));
     pmnuPersRole = new QMenu(lvPersRole);

@@ -1,6 +1,9 @@
 #include "mainwindow/columnlayout.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -27,6 +30,64 @@ int LogicalOfTag(const QTreeWidget* List, int Tag)
             return c;
     }
     return -1;
+}
+
+// Keeps the auto-size column of a shown list at least AutoSizeMinimumWidth
+// wide: while the other columns leave that much room it stretches over the
+// room; when they leave less it keeps the minimum width and the list
+// scrolls sideways, so a readable part of it stays in view.
+class TAutoSizeGuard : public QObject {
+public:
+    TAutoSizeGuard(QHeaderView* Header, int Logical) : QObject(Header), m_Header(Header), m_Logical(Logical)
+    {
+        setObjectName(QStringLiteral("AutoSizeGuard"));
+        connect(Header, &QHeaderView::sectionResized, this, [this] { Check(m_Header->width()); });
+        connect(Header, &QHeaderView::sectionCountChanged, this, [this] { Check(m_Header->width()); });
+        Header->installEventFilter(this);
+        Check(Header->width());
+    }
+
+    int Logical() const { return m_Logical; }
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == m_Header) {
+            if (Event->type() == QEvent::Resize)
+                Check(static_cast<QResizeEvent*>(Event)->size().width());
+            else if (Event->type() == QEvent::Show)
+                Check(m_Header->width());
+        }
+        return false;
+    }
+
+private:
+    void Check(int Width)
+    {
+        // A list not shown yet has no width to share.
+        if (m_Busy || !m_Header->isVisible() || m_Logical >= m_Header->count())
+            return;
+        m_Busy = true;
+        const int Room = Width - (m_Header->length() - m_Header->sectionSize(m_Logical));
+        if (Room >= AutoSizeMinimumWidth) {
+            if (m_Header->sectionResizeMode(m_Logical) != QHeaderView::Stretch)
+                m_Header->setSectionResizeMode(m_Logical, QHeaderView::Stretch);
+        } else {
+            if (m_Header->sectionResizeMode(m_Logical) != QHeaderView::Interactive)
+                m_Header->setSectionResizeMode(m_Logical, QHeaderView::Interactive);
+            if (m_Header->sectionSize(m_Logical) < AutoSizeMinimumWidth)
+                m_Header->resizeSection(m_Logical, AutoSizeMinimumWidth);
+        }
+        m_Busy = false;
+    }
+
+    QPointer<QHeaderView> m_Header;
+    int m_Logical;
+    bool m_Busy = false;
+};
+
+TAutoSizeGuard* FindAutoSizeGuard(QHeaderView* Header)
+{
+    return Header->findChild<TAutoSizeGuard*>(QStringLiteral("AutoSizeGuard"), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -140,11 +201,17 @@ void SetColumnAutoSize(QTreeWidget* List, int Tag, bool AutoSize)
     if (Logical < 0)
         return;
     QHeaderView* Header = List->header();
+    if (TAutoSizeGuard* Old = FindAutoSizeGuard(Header)) {
+        if (Old->Logical() == Logical && AutoSize)
+            return;
+        delete Old;
+    }
     if (AutoSize) {
         // Qt stretches the last section by default; the tagged column takes
-        // the free width instead.
+        // the free width instead, never less than the minimum.
         Header->setStretchLastSection(false);
         Header->setSectionResizeMode(Logical, QHeaderView::Stretch);
+        new TAutoSizeGuard(Header, Logical);
     } else {
         Header->setSectionResizeMode(Logical, QHeaderView::Interactive);
     }

@@ -55,7 +55,12 @@ void FitColumnsToCaptions(QTreeWidget* List, int Extra);
 // The layout string of the list's current columns.
 QString StoreColumnLayout(QTreeWidget* List, int Count);
 
+// The least width of an auto-size column in a shown list, in pixels.
+inline constexpr int AutoSizeMinimumWidth = 150;
+
 // The auto-size of the column with that tag: with AutoSize the column
-// stretches over the width the other columns leave, otherwise the user
-// sizes it. A tag below 0 or one that no column carries changes nothing.
+// stretches over the width the other columns leave, but in a shown list
+// never below AutoSizeMinimumWidth (the list then scrolls sideways);
+// otherwise the user sizes it. A tag below 0 or one that no column carries
+// changes nothing.
 void SetColumnAutoSize(QTreeWidget* List, int Tag, bool AutoSize);

@@ -7,6 +7,7 @@
 #include "core/widgetutils.h"
 #include "mainwindow/notes.h"
 #include "mainwindow/textsearch.h"
+#include "mainwindow/toolbars.h"
 #include "platform/prompts.h"
 
 #include <QFileInfo>
@@ -19,21 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QToolButton* AddToolButton(QToolBar* Bar, const char* Name, const char* IconName)
-{
-    auto* Button = new QToolButton(Bar);
-    Button->setObjectName(QLatin1String(Name));
-    const QIcon Icon = QIcon::fromTheme(QLatin1String(IconName));
-    Button->setIcon(Icon);
-    Button->setToolButtonStyle(Icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-    Bar->addWidget(Button);
-    return Button;
-}
-
-} // namespace
-
 TfrmTextEdit::TfrmTextEdit(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("frmTextEdit"));
@@ -44,17 +30,18 @@ TfrmTextEdit::TfrmTextEdit(QWidget* Parent) : QDialog(Parent)
 
     tbTextEdit = new QToolBar(this);
     tbTextEdit->setObjectName(QStringLiteral("tbTextEdit"));
-    tbCopy = AddToolButton(tbTextEdit, "tbCopy", "edit-copy");
-    tbPaste = AddToolButton(tbTextEdit, "tbPaste", "edit-paste");
+    MakeCompactToolBar(tbTextEdit);
+    tbCopy = AddToolBarButton(tbTextEdit, "tbCopy", "edit-copy", "C");
+    tbPaste = AddToolBarButton(tbTextEdit, "tbPaste", "edit-paste", "V");
     tbTextEdit->addSeparator();
-    tbLoadFromFile = AddToolButton(tbTextEdit, "tbLoadFromFile", "document-open");
-    tbPasteFromFile = AddToolButton(tbTextEdit, "tbPasteFromFile", "insert-text");
-    tbSaveToFile = AddToolButton(tbTextEdit, "tbSaveToFile", "document-save-as");
+    tbLoadFromFile = AddToolBarButton(tbTextEdit, "tbLoadFromFile", "document-open", "O");
+    tbPasteFromFile = AddToolBarButton(tbTextEdit, "tbPasteFromFile", "document-import|insert-text", "<");
+    tbSaveToFile = AddToolBarButton(tbTextEdit, "tbSaveToFile", "document-save-as", "S");
     tbTextEdit->addSeparator();
-    tbSearch = AddToolButton(tbTextEdit, "tbSearch", "edit-find");
-    tbSearchNext = AddToolButton(tbTextEdit, "tbSearchNext", "go-down-search");
+    tbSearch = AddToolBarButton(tbTextEdit, "tbSearch", "edit-find", "?");
+    tbSearchNext = AddToolBarButton(tbTextEdit, "tbSearchNext", "go-down-search|go-down", ">");
     tbTextEdit->addSeparator();
-    tbWordWrap = AddToolButton(tbTextEdit, "tbWordWrap", "format-justify-fill");
+    tbWordWrap = AddToolBarButton(tbTextEdit, "tbWordWrap", "text-wrap|format-justify-fill", "W");
     tbWordWrap->setCheckable(true);
 
     txtText = new QPlainTextEdit(this);

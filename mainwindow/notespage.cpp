@@ -10,6 +10,7 @@
 #include "core/widgetutils.h"
 #include "mainwindow/notes.h"
 #include "mainwindow/textsearch.h"
+#include "mainwindow/toolbars.h"
 #include "platform/color.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -41,19 +42,6 @@ QString SelectionText(const QTextCursor& Cursor)
     S.replace(QChar::ParagraphSeparator, u'\n');
     S.replace(QChar::LineSeparator, u'\n');
     return S;
-}
-
-// A button with the first theme icon of IconNames ("|" between
-// alternatives), or a drawn one showing Glyph where no theme has one.
-QToolButton* AddToolButton(QToolBar* Bar, const char* Name, const char* IconNames, const char* Glyph)
-{
-    auto* Button = new QToolButton(Bar);
-    Button->setObjectName(QLatin1String(Name));
-    Button->setIcon(ThemeIcon(QLatin1String(IconNames), QString::fromUtf8(Glyph)));
-    Button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    Button->setAutoRaise(true);
-    Bar->addWidget(Button);
-    return Button;
 }
 
 QAction* AddAction(QMenu* Menu, QWidget* ShortcutOwner, const char* Name, const QKeySequence& Key)
@@ -162,30 +150,30 @@ TNotesPage::TNotesPage(TProject& Project, QWidget* Parent) : QWidget(Parent), m_
     tbNotes->setObjectName(QStringLiteral("tbNotes"));
     // Small icons, as the menus show them: every command fits in a window
     // of 1,024 pixels.
-    tbNotes->setIconSize(QSize(16, 16));
-    tbNotesCopy = AddToolButton(tbNotes, "tbNotesCopy", "edit-copy", "C");
-    tbNotesPaste = AddToolButton(tbNotes, "tbNotesPaste", "edit-paste", "V");
-    tbNotesPasteFromFile = AddToolButton(tbNotes, "tbNotesPasteFromFile", "document-import|insert-text", "<");
-    tbNotesSaveToFile = AddToolButton(tbNotes, "tbNotesSaveToFile", "document-save-as", "S");
+    MakeCompactToolBar(tbNotes);
+    tbNotesCopy = AddToolBarButton(tbNotes, "tbNotesCopy", "edit-copy", "C");
+    tbNotesPaste = AddToolBarButton(tbNotes, "tbNotesPaste", "edit-paste", "V");
+    tbNotesPasteFromFile = AddToolBarButton(tbNotes, "tbNotesPasteFromFile", "document-import|insert-text", "<");
+    tbNotesSaveToFile = AddToolBarButton(tbNotes, "tbNotesSaveToFile", "document-save-as", "S");
     tbNotes->addSeparator();
-    tbNotesSearch = AddToolButton(tbNotes, "tbNotesSearch", "edit-find", "?");
-    tbNotesSearchNext = AddToolButton(tbNotes, "tbNotesSearchNext", "go-down-search|go-down", ">");
-    tbNotesExecuteSelection = AddToolButton(tbNotes, "tbNotesExecuteSelection", "system-run|run-build", "R");
-    tbNotesWordWrap = AddToolButton(tbNotes, "tbNotesWordWrap", "text-wrap|format-justify-fill", "W");
+    tbNotesSearch = AddToolBarButton(tbNotes, "tbNotesSearch", "edit-find", "?");
+    tbNotesSearchNext = AddToolBarButton(tbNotes, "tbNotesSearchNext", "go-down-search|go-down", ">");
+    tbNotesExecuteSelection = AddToolBarButton(tbNotes, "tbNotesExecuteSelection", "system-run|run-build", "R");
+    tbNotesWordWrap = AddToolBarButton(tbNotes, "tbNotesWordWrap", "text-wrap|format-justify-fill", "W");
     tbNotesWordWrap->setCheckable(true);
     tbNotes->addSeparator();
-    tbNotesLine = AddToolButton(tbNotes, "tbNotesLine", "insert-horizontal-rule", "-");
-    tbNotesMark = AddToolButton(tbNotes, "tbNotesMark", "emblem-important|flag", "!");
+    tbNotesLine = AddToolBarButton(tbNotes, "tbNotesLine", "insert-horizontal-rule", "-");
+    tbNotesMark = AddToolBarButton(tbNotes, "tbNotesMark", "emblem-important|flag", "!");
     tbNotes->addSeparator();
-    tbNotesPlain = AddToolButton(tbNotes, "tbNotesPlain", "format-text-clear|edit-clear-all|draw-eraser", "T");
-    tbNotesFont = AddToolButton(tbNotes, "tbNotesFont", "preferences-desktop-font", "F");
-    tbNotesBold = AddToolButton(tbNotes, "tbNotesBold", "format-text-bold", "B");
-    tbNotesItalic = AddToolButton(tbNotes, "tbNotesItalic", "format-text-italic", "I");
-    tbNotesUnderline = AddToolButton(tbNotes, "tbNotesUnderline", "format-text-underline", "U");
+    tbNotesPlain = AddToolBarButton(tbNotes, "tbNotesPlain", "format-text-clear|edit-clear-all|draw-eraser", "T");
+    tbNotesFont = AddToolBarButton(tbNotes, "tbNotesFont", "preferences-desktop-font", "F");
+    tbNotesBold = AddToolBarButton(tbNotes, "tbNotesBold", "format-text-bold", "B");
+    tbNotesItalic = AddToolBarButton(tbNotes, "tbNotesItalic", "format-text-italic", "I");
+    tbNotesUnderline = AddToolBarButton(tbNotes, "tbNotesUnderline", "format-text-underline", "U");
     tbNotes->addSeparator();
-    tbNotesNew = AddToolButton(tbNotes, "tbNotesNew", "document-new", "+");
-    tbNotesRename = AddToolButton(tbNotes, "tbNotesRename", "edit-rename", "N");
-    tbNotesDelete = AddToolButton(tbNotes, "tbNotesDelete", "edit-delete", "X");
+    tbNotesNew = AddToolBarButton(tbNotes, "tbNotesNew", "document-new", "+");
+    tbNotesRename = AddToolBarButton(tbNotes, "tbNotesRename", "edit-rename", "N");
+    tbNotesDelete = AddToolBarButton(tbNotes, "tbNotesDelete", "edit-delete", "X");
 
     txtNotes = new TNotesEdit(this);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));

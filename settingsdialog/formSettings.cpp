@@ -423,6 +423,7 @@ TfrmSettings::TfrmSettings(TSettingsHost Host, QWidget* Parent)
     : QDialog(Parent), m_Host(std::move(Host)), m_C(std::make_unique<TControls>())
 {
     setObjectName(QStringLiteral("frmSettings"));
+    m_TextsAtOpen = LangStrings;
     BuildFrame();
     BuildGeneralPage();
     BuildListsPage();
@@ -915,6 +916,12 @@ void TfrmSettings::FillChoiceLists()
         SelectComboIndexOf(cbSrcDefSyntax, Syntax);
 }
 
+void TfrmSettings::reject()
+{
+    LangStrings = m_TextsAtOpen;
+    QDialog::reject();
+}
+
 void TfrmSettings::cbLanguageClick()
 {
     // The language is loaded into the program's one text table at once; a
@@ -1170,6 +1177,9 @@ void TfrmSettings::btnOkClick()
                                  TMsgIcon::Error, TMsgButtons::Ok);
     } catch (const std::exception&) {
     }
+    // The chosen language is the program's now; closing the dialog (which
+    // Qt may route through reject()) keeps its texts.
+    m_TextsAtOpen = LangStrings;
     accept();
 }
 

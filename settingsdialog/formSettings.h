@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -87,6 +88,11 @@ public:
     void btnNotesFontSelClick();
     void btnSrcFontSelClick();
 
+    // Cancel, Escape and the window's close box: a language chosen in the
+    // dialog is given up, the texts loaded when the dialog opened are in
+    // force again.
+    void reject() override;
+
     // The changelog page.
     TChangelogFormatsPage* ChangelogPage() const { return m_Changelog; }
 
@@ -126,6 +132,9 @@ private:
     bool IsInPlaceEditor(QWidget* Focus) const;
 
     TSettingsHost m_Host;
+    // The texts reject() puts back: the language the program had when the
+    // dialog opened (or the one OK made the program's).
+    QStringList m_TextsAtOpen;
 
     QTreeWidget* tvSettings = nullptr;
     QStackedWidget* pnlSettings = nullptr;

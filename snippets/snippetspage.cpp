@@ -15,6 +15,7 @@
 #include "mainwindow/mainimages.h"
 #include "mainwindow/notespage.h"
 #include "mainwindow/textsearch.h"
+#include "mainwindow/toolbars.h"
 #include "platform/color.h"
 #include "platform/prompts.h"
 #include "platform/savefile.h"
@@ -50,10 +51,12 @@ QString NoneText()
     return Lang("Settings|cbSrcDefSyntaxNone", "(Keine)");
 }
 
-QAction* AddTool(QToolBar* Bar, const char* Name, const char* Theme)
+// A command of the tool bar, shown by a button of the same name.
+QAction* AddTool(QToolBar* Bar, const char* Name, const char* IconNames, const char* Glyph)
 {
-    QAction* A = Bar->addAction(QIcon::fromTheme(QLatin1String(Theme)), QString());
+    auto* A = new QAction(Bar);
     A->setObjectName(QLatin1String(Name));
+    AddToolBarButton(Bar, Name, IconNames, Glyph, A);
     return A;
 }
 
@@ -114,30 +117,30 @@ void TSnippetsPage::BuildControls()
     Layout->setContentsMargins(0, 0, 0, 0);
     tbSources = new QToolBar(this);
     tbSources->setObjectName(QStringLiteral("tbSources"));
-    tbSources->setIconSize(QSize(16, 16));
+    MakeCompactToolBar(tbSources);
     Layout->addWidget(tbSources);
-    tbSourcesCopy = AddTool(tbSources, "tbSourcesCopy", "edit-copy");
-    tbSourcesPaste = AddTool(tbSources, "tbSourcesPaste", "edit-paste");
+    tbSourcesCopy = AddTool(tbSources, "tbSourcesCopy", "edit-copy", "C");
+    tbSourcesPaste = AddTool(tbSources, "tbSourcesPaste", "edit-paste", "V");
     tbSources->addSeparator();
-    tbSourcesCopyToRTF = AddTool(tbSources, "tbSourcesCopyToRTF", "text-rtf");
-    tbSourcesCopyToHtmlDoc = AddTool(tbSources, "tbSourcesCopyToHtmlDoc", "text-html");
-    tbSourcesCopyToHtmlFrag = AddTool(tbSources, "tbSourcesCopyToHtmlFrag", "text-xml");
-    tbSourcesSaveToHtmlFile = AddTool(tbSources, "tbSourcesSaveToHtmlFile", "document-export");
+    tbSourcesCopyToRTF = AddTool(tbSources, "tbSourcesCopyToRTF", "text-rtf|application-rtf|x-office-document", "R");
+    tbSourcesCopyToHtmlDoc = AddTool(tbSources, "tbSourcesCopyToHtmlDoc", "text-html", "H");
+    tbSourcesCopyToHtmlFrag = AddTool(tbSources, "tbSourcesCopyToHtmlFrag", "text-xml|application-xml", "<>");
+    tbSourcesSaveToHtmlFile = AddTool(tbSources, "tbSourcesSaveToHtmlFile", "document-export|document-save", "HS");
     tbSources->addSeparator();
-    tbSourcesLoadFromFile = AddTool(tbSources, "tbSourcesLoadFromFile", "document-open");
-    tbSourcesPasteFromFile = AddTool(tbSources, "tbSourcesPasteFromFile", "document-import");
-    tbSourcesSaveToFile = AddTool(tbSources, "tbSourcesSaveToFile", "document-save-as");
+    tbSourcesLoadFromFile = AddTool(tbSources, "tbSourcesLoadFromFile", "document-open", "O");
+    tbSourcesPasteFromFile = AddTool(tbSources, "tbSourcesPasteFromFile", "document-import|insert-text", "<");
+    tbSourcesSaveToFile = AddTool(tbSources, "tbSourcesSaveToFile", "document-save-as", "S");
     tbSources->addSeparator();
-    tbSourcesSearch = AddTool(tbSources, "tbSourcesSearch", "edit-find");
-    tbSourcesSearchNext = AddTool(tbSources, "tbSourcesSearchNext", "go-down-search");
-    tbSourcesWordWrap = AddTool(tbSources, "tbSourcesWordWrap", "format-text-wrap");
+    tbSourcesSearch = AddTool(tbSources, "tbSourcesSearch", "edit-find", "?");
+    tbSourcesSearchNext = AddTool(tbSources, "tbSourcesSearchNext", "go-down-search|go-down", ">");
+    tbSourcesWordWrap = AddTool(tbSources, "tbSourcesWordWrap", "text-wrap|format-justify-fill", "W");
     tbSourcesWordWrap->setCheckable(true);
     tbSources->addSeparator();
-    tbSourcesPlain = AddTool(tbSources, "tbSourcesPlain", "edit-clear");
-    tbSourcesFont = AddTool(tbSources, "tbSourcesFont", "preferences-desktop-font");
-    tbSourcesBold = AddTool(tbSources, "tbSourcesBold", "format-text-bold");
-    tbSourcesItalic = AddTool(tbSources, "tbSourcesItalic", "format-text-italic");
-    tbSourcesUnderline = AddTool(tbSources, "tbSourcesUnderline", "format-text-underline");
+    tbSourcesPlain = AddTool(tbSources, "tbSourcesPlain", "format-text-clear|edit-clear-all|draw-eraser", "T");
+    tbSourcesFont = AddTool(tbSources, "tbSourcesFont", "preferences-desktop-font", "F");
+    tbSourcesBold = AddTool(tbSources, "tbSourcesBold", "format-text-bold", "B");
+    tbSourcesItalic = AddTool(tbSources, "tbSourcesItalic", "format-text-italic", "I");
+    tbSourcesUnderline = AddTool(tbSources, "tbSourcesUnderline", "format-text-underline", "U");
 
     pcSources = new QTabWidget(this);
     pcSources->setObjectName(QStringLiteral("pcSources"));

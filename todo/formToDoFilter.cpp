@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/settings.h"
 #include "mainwindow/mainimages.h"
+#include "mainwindow/toolbars.h"
 #include "platform/prompts.h"
 #include "todo/filtermacros.h"
 
@@ -146,12 +147,16 @@ TfrmToDoFilter::TfrmToDoFilter(QWidget* Parent, bool Overview)
     tbFilterRename = NewAction(this, "tbFilterRename", kImageRename);
     tbFilterDelete = NewAction(this, "tbFilterDelete", kImageDelete);
     tbFilterSave = NewAction(this, "tbFilterSave", kImageSave);
+    MakeCompactToolBar(tbFilter);
     tbFilter->addAction(tbFilterNew);
     tbFilter->addAction(tbFilterRename);
     tbFilter->addSeparator();
     tbFilter->addAction(tbFilterDelete);
     tbFilter->addSeparator();
     tbFilter->addAction(tbFilterSave);
+    // The buttons carry their command's name.
+    for (QAction* a : {tbFilterNew, tbFilterRename, tbFilterDelete, tbFilterSave})
+        tbFilter->widgetForAction(a)->setObjectName(a->objectName());
 
     lvFilter = new QTreeWidget(this);
     lvFilter->setObjectName(QStringLiteral("lvFilter"));

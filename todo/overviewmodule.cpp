@@ -13,6 +13,7 @@
 #include "mainwindow/listmech.h"
 #include "mainwindow/mainimages.h"
 #include "mainwindow/navtree.h"
+#include "mainwindow/toolbars.h"
 #include "platform/waitcursor.h"
 #include "todo/filterlang.h"
 #include "todo/formToDoEdit.h"
@@ -63,15 +64,11 @@ QAction* NewAction(QWidget* Owner, const char* Name, const QKeySequence& Key = {
     return a;
 }
 
-QToolButton* NewButton(QToolBar* Bar, const char* Name, QAction* Shows = nullptr)
+// A button of an overview tool bar showing Shows (when given) with the
+// icon of the to-do tool bar's button IconOf.
+QToolButton* NewButton(QToolBar* Bar, const char* Name, const char* IconOf, QAction* Shows = nullptr)
 {
-    auto* b = new QToolButton(Bar);
-    b->setObjectName(QLatin1String(Name));
-    b->setAutoRaise(true);
-    if (Shows)
-        b->setDefaultAction(Shows);
-    Bar->addWidget(b);
-    return b;
+    return AddToolBarButton(Bar, Name, ToDoButtonIcon(QLatin1String(IconOf)), Shows);
 }
 
 QTreeWidget* NewList(QWidget* Parent, const char* Name, int Columns, QAbstractItemView::SelectionMode Mode)
@@ -97,14 +94,12 @@ void AddPageControls(QToolBar* Bar, const char* Prev, const char* Combo, const c
                      QComboBox*& PageCombo, QToolButton*& NextButton)
 {
     Bar->addSeparator();
-    PrevButton = NewButton(Bar, Prev);
-    PrevButton->setArrowType(Qt::LeftArrow);
+    PrevButton = NewButton(Bar, Prev, "tbToDoPagePrev");
     PageCombo = new QComboBox(Bar);
     PageCombo->setObjectName(QLatin1String(Combo));
     PageCombo->setMinimumContentsLength(4);
     Bar->addWidget(PageCombo);
-    NextButton = NewButton(Bar, Next);
-    NextButton->setArrowType(Qt::RightArrow);
+    NextButton = NewButton(Bar, Next, "tbToDoPageNext");
 }
 
 
@@ -156,16 +151,17 @@ TPrjOvrProjectsPage::TPrjOvrProjectsPage(QWidget* Parent) : QWidget(Parent)
         pmnuPrjOvrProjects->addAction(a);
         lvPrjOvrProjects->addAction(a);
     }
-    pmnuPrjOvrProjectsGoToProject->setIcon(MainImage(kProjectImage));
 
     tbPrjOvrProjects = new QToolBar(this);
     tbPrjOvrProjects->setObjectName(QStringLiteral("tbPrjOvrProjects"));
-    NewButton(tbPrjOvrProjects, "tbPrjOvrProjectsGoToProject", pmnuPrjOvrProjectsGoToProject);
-    NewButton(tbPrjOvrProjects, "tbPrjOvrProjectsNew", pmnuPrjOvrProjectsNew);
-    NewButton(tbPrjOvrProjects, "tbPrjOvrProjectsDelete", pmnuPrjOvrProjectsDelete);
+    MakeCompactToolBar(tbPrjOvrProjects);
+    AddToolBarButton(tbPrjOvrProjects, "tbPrjOvrProjectsGoToProject", MainImage(kProjectImage),
+                     pmnuPrjOvrProjectsGoToProject);
+    NewButton(tbPrjOvrProjects, "tbPrjOvrProjectsNew", "tbToDoNew", pmnuPrjOvrProjectsNew);
+    NewButton(tbPrjOvrProjects, "tbPrjOvrProjectsDelete", "tbToDoDelete", pmnuPrjOvrProjectsDelete);
     tbPrjOvrProjects->addSeparator();
-    NewButton(tbPrjOvrProjects, "tbPrjOvrProjectsSearch", pmnuPrjOvrProjectsSearch);
-    NewButton(tbPrjOvrProjects, "tbPrjOvrProjectsSearchNext", pmnuPrjOvrProjectsSearchNext);
+    NewButton(tbPrjOvrProjects, "tbPrjOvrProjectsSearch", "tbToDoSearch", pmnuPrjOvrProjectsSearch);
+    NewButton(tbPrjOvrProjects, "tbPrjOvrProjectsSearchNext", "tbToDoSearchNext", pmnuPrjOvrProjectsSearchNext);
     AddPageControls(tbPrjOvrProjects, "tbPrjOvrProjectsPagePrev", "cbPrjOvrProjectsPageSelect",
                     "tbPrjOvrProjectsPageNext", tbPrjOvrProjectsPagePrev, cbPrjOvrProjectsPageSelect,
                     tbPrjOvrProjectsPageNext);
@@ -505,24 +501,25 @@ TPrjOvrToDoPage::TPrjOvrToDoPage(QWidget* Parent) : QWidget(Parent)
 
     tbPrjOvrToDo = new QToolBar(this);
     tbPrjOvrToDo->setObjectName(QStringLiteral("tbPrjOvrToDo"));
-    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoGoToProject", Action("pmnuPrjOvrToDoGoToProject"));
-    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoEdit", Action("pmnuPrjOvrToDoEdit"));
-    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoDelete", Action("pmnuPrjOvrToDoDelete"));
+    MakeCompactToolBar(tbPrjOvrToDo);
+    AddToolBarButton(tbPrjOvrToDo, "tbPrjOvrToDoGoToProject", MainImage(kProjectImage),
+                     Action("pmnuPrjOvrToDoGoToProject"));
+    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoEdit", "tbToDoEdit", Action("pmnuPrjOvrToDoEdit"));
+    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoDelete", "tbToDoDelete", Action("pmnuPrjOvrToDoDelete"));
     tbPrjOvrToDo->addSeparator();
-    tbPrjOvrToDoState = NewButton(tbPrjOvrToDo, "tbPrjOvrToDoState");
-    tbPrjOvrToDoPriority = NewButton(tbPrjOvrToDo, "tbPrjOvrToDoPriority");
-    tbPrjOvrToDoOpenFile = NewButton(tbPrjOvrToDo, "tbPrjOvrToDoOpenFile");
+    tbPrjOvrToDoState = AddToolBarButton(tbPrjOvrToDo, "tbPrjOvrToDoState", MainImage(50));
+    tbPrjOvrToDoPriority = AddToolBarButton(tbPrjOvrToDo, "tbPrjOvrToDoPriority", MainImage(61));
+    tbPrjOvrToDoOpenFile = NewButton(tbPrjOvrToDo, "tbPrjOvrToDoOpenFile", "tbToDoOpenFile");
     for (QToolButton* b : {tbPrjOvrToDoState, tbPrjOvrToDoPriority, tbPrjOvrToDoOpenFile})
         b->setPopupMode(QToolButton::InstantPopup);
-    tbPrjOvrToDoState->setIcon(MainImage(50));
-    tbPrjOvrToDoPriority->setIcon(MainImage(61));
     tbPrjOvrToDoOpenFile->setMenu(pmnuPrjOvrToDoOpenFile);
     tbPrjOvrToDo->addSeparator();
-    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoSearch", Action("pmnuPrjOvrToDoSearch"));
-    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoSearchNext", Action("pmnuPrjOvrToDoSearchNext"));
+    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoSearch", "tbToDoSearch", Action("pmnuPrjOvrToDoSearch"));
+    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoSearchNext", "tbToDoSearchNext", Action("pmnuPrjOvrToDoSearchNext"));
     tbPrjOvrToDo->addSeparator();
-    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoFilterShowAll", Action("pmnuPrjOvrToDoFilterShowAll"));
-    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoFilterHideDoneOld", Action("pmnuPrjOvrToDoFilterHideDoneOld"));
+    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoFilterShowAll", "tbToDoFilterShowAll", Action("pmnuPrjOvrToDoFilterShowAll"));
+    NewButton(tbPrjOvrToDo, "tbPrjOvrToDoFilterHideDoneOld", "tbToDoFilterHideDoneOld",
+              Action("pmnuPrjOvrToDoFilterHideDoneOld"));
     cbPrjOvrToDoFilter = new QComboBox(tbPrjOvrToDo);
     cbPrjOvrToDoFilter->setObjectName(QStringLiteral("cbPrjOvrToDoFilter"));
     cbPrjOvrToDoFilter->setMinimumContentsLength(16);

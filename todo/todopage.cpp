@@ -114,6 +114,22 @@ QIcon ButtonIcon(const TButton& B)
     return ThemeIcon(QLatin1String(B.Icon), QString::fromUtf8(B.Glyph));
 }
 
+} // namespace
+
+QIcon ToDoButtonIcon(const QString& Button)
+{
+    if (Button == QLatin1String("tbToDoPagePrev"))
+        return ThemeIcon(QStringLiteral("go-previous"), QStringLiteral("<"));
+    if (Button == QLatin1String("tbToDoPageNext"))
+        return ThemeIcon(QStringLiteral("go-next"), QStringLiteral(">"));
+    for (const TButton& b : kButtons)
+        if (b.Name && Button == QLatin1String(b.Name))
+            return ButtonIcon(b);
+    return MainImage(-1);
+}
+
+namespace {
+
 QString MainText(const char* Name, const char* Default)
 {
     return GetLangText(QStringLiteral("Main|") + QLatin1String(Name), QString::fromUtf8(Default));
@@ -311,7 +327,7 @@ void TToDoPage::CreateWidgets()
     view->addSeparator();
     m_tbToDoPagePrev = new QToolButton(view);
     m_tbToDoPagePrev->setObjectName(QStringLiteral("tbToDoPagePrev"));
-    m_tbToDoPagePrev->setIcon(ThemeIcon(QStringLiteral("go-previous"), QStringLiteral("<")));
+    m_tbToDoPagePrev->setIcon(ToDoButtonIcon(QStringLiteral("tbToDoPagePrev")));
     m_tbToDoPagePrev->setAutoRaise(true);
     view->addWidget(m_tbToDoPagePrev);
     m_cbToDoPageSelect = new QComboBox(view);
@@ -320,7 +336,7 @@ void TToDoPage::CreateWidgets()
     view->addWidget(m_cbToDoPageSelect);
     m_tbToDoPageNext = new QToolButton(view);
     m_tbToDoPageNext->setObjectName(QStringLiteral("tbToDoPageNext"));
-    m_tbToDoPageNext->setIcon(ThemeIcon(QStringLiteral("go-next"), QStringLiteral(">")));
+    m_tbToDoPageNext->setIcon(ToDoButtonIcon(QStringLiteral("tbToDoPageNext")));
     m_tbToDoPageNext->setAutoRaise(true);
     view->addWidget(m_tbToDoPageNext);
     connect(m_tbToDoPagePrev, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbToDoPagePrevClick(); }); });

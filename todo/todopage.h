@@ -60,6 +60,11 @@ void SelectListRow(QTreeWidget* List, int Row);
 // Fills a named-filter combo box with the names of Filters (the text form
 // of the named filters) and selects the one the stored ViewFilter shows
 // (none when it shows none); its signals are held back.
+// The icon of a command of the to-do tool bar, by its button name
+// ("tbToDoEdit", "tbToDoSearch", ...); the page buttons are "tbToDoPagePrev"
+// and "tbToDoPageNext". The overview's tool bars show the same icons.
+QIcon ToDoButtonIcon(const QString& Button);
+
 void FillNamedFilterCombo(QComboBox* Combo, const QString& Filters, const QString& ViewFilter);
 
 class TToDoPage : public QWidget {

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -72,6 +75,11 @@ QStringList ToolBarProblems(QToolBar* Bar)
             Problems << Button->objectName() + QStringLiteral(" has no icon");
     }
     return Problems;
+}
+
+int ReadableColumnWidth(QTreeWidget* List)
+{
+    return 15 * QFontMetrics(List->header()->font()).averageCharWidth();
 }
 
 QWidget* KeyboardTarget()

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QToolBar;
+class QTreeWidget;
 
 namespace hvmtest {
 
@@ -58,6 +59,10 @@ bool WhenShown(const std::function<void(D&)>& Fill, const std::function<void()>&
 // hidden in the overflow, a button without an icon, the overflow button
 // "››" itself. Empty when every command is in reach.
 QStringList ToolBarProblems(QToolBar* Bar);
+
+// The least width a list column needs to show a readable part of a text:
+// fifteen average characters of the list header's font.
+int ReadableColumnWidth(QTreeWidget* List);
 
 // The widget the keyboard reaches now, as Qt routes a key: the focus
 // widget of an open drop-down list or menu, else the application's focus

@@ -9,6 +9,7 @@
 #include "contacts/personspage.h"
 #include "contacts/persrolepane.h"
 #include "contacts/persroles.h"
+#include "mainwindow/mainimages.h"
 #include "mainwindow/pagesmodule.h"
 
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStackedWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
 
@@ -411,3 +414,30 @@ TEST_F(AddressBook, InListSearchOpenFileAndANewPersonFromTheRoleDialog)
 }
 
 } // namespace
+
+// At 1,024 pixels of window width the persons page's tool bar and the role
+// list's tool bar on a project's page show every command with an icon and
+// no overflow; the persons list's e-mail column (the one that takes the
+// free width) keeps a readable width.
+TEST_F(AddressBook, ToolBarsAndTheEMailColumnFitAWindowOf1024Pixels)
+{
+    SetUpIconThemes();
+    TfrmMain& W = OpenBook();
+    MainDatabase->ExecSQL("INSERT INTO projects(name,title) VALUES('Alpha','Alpha');");
+    MainDatabase->ExecSQL("INSERT INTO persons(name, firstname, gender) VALUES('Maier', 'Anna', 1);");
+    W.FillProjectTree();
+    W.resize(1024, 700);
+    W.tvNav->setCurrentItem(Child(W.RootProjects, "Alpha"));
+    W.pcProject->setCurrentWidget(W.tabProject);
+    ProcessEvents();
+    ASSERT_EQ(W.width(), 1024);
+    EXPECT_EQ(hvmtest::ToolBarProblems(Roles().ToolBar()).join("; ").toStdString(), "");
+
+    W.tvNav->setCurrentItem(W.RootPersons);
+    ProcessEvents();
+    ASSERT_EQ(W.pnlPages->currentWidget(), W.pnlPersons);
+    EXPECT_EQ(hvmtest::ToolBarProblems(Page().tbPersons).join("; ").toStdString(), "");
+    QTreeWidget* List = Page().lvPersons;
+    ASSERT_TRUE(List->isVisible());
+    EXPECT_GE(List->columnWidth(FindColumnByTag(List, ptEMail)), hvmtest::ReadableColumnWidth(List));
+}

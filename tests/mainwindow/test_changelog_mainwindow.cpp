@@ -14,6 +14,7 @@
 #include "mainwindow/filespane.h"
 #include "mainwindow/formFilesEdit.h"
 #include "mainwindow/formVersionEdit.h"
+#include "mainwindow/mainimages.h"
 #include "mainwindow/productpage.h"
 #include "mainwindow/versions.h"
 #include "mainwindow/versionspage.h"
@@ -32,6 +33,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace hvmmain;
@@ -593,5 +595,29 @@ TEST_F(ChangelogInMainWindow, SettingsOpenOnThePageOfTheActiveProjectTab)
                 SendKey(W.tvNav, Qt::Key_P, Qt::ControlModifier, QStringLiteral("\x10"));
             }));
         EXPECT_EQ(Shown, Page) << Tab->objectName().toStdString();
+    }
+}
+
+// At 1,024 pixels of window width the versions tool bar shows every
+// command with an icon and no overflow, and every tool button of the
+// changelog page is in view with an icon.
+TEST_F(ChangelogInMainWindow, VersionsAndChangelogCommandsFitA1024PixelWindow)
+{
+    SetUpIconThemes();
+    TfrmMain& W = OpenDemo();
+    W.resize(1024, 700);
+    W.pcProject->setCurrentWidget(W.tabVersions);
+    ProcessEvents();
+    ASSERT_EQ(W.width(), 1024);
+    EXPECT_EQ(hvmtest::ToolBarProblems(Versions().findChild<QToolBar*>("tbVersions")).join("; ").toStdString(), "");
+
+    W.pcProject->setCurrentWidget(W.tabChangelog);
+    ProcessEvents();
+    for (const char* Name : {"tbCLCopy", "tbCLSaveToFile", "tbCLFormats"}) {
+        QToolButton* B = InChangelog<QToolButton>(Name);
+        ASSERT_TRUE(B);
+        EXPECT_TRUE(B->isVisible()) << Name;
+        EXPECT_FALSE(B->icon().pixmap(16).isNull()) << Name;
+        EXPECT_LE(B->mapTo(&W, QPoint(B->width(), 0)).x(), W.width()) << Name;
     }
 }

@@ -1,5 +1,8 @@
 #include "mainwindow/columnlayout.h"
 
+#include "common/testutil.h"
+
+#include <QApplication>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -89,4 +92,51 @@ TEST(ColumnLayout, AutoSizeStretchesTheTaggedColumnOnly)
     SetColumnAutoSize(&List, 7, true);   // no such tag: nothing changes
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(List.header()->sectionResizeMode(c), QHeaderView::Interactive);
+}
+
+// In a shown list the auto-size column takes the room the other columns
+// leave, but never shrinks below a readable width: with too little room it
+// keeps that width and the list scrolls sideways; with room again it
+// stretches over all of it.
+TEST(ColumnLayout, AutoSizeColumnKeepsAReadableWidthWhenTheOthersFillTheList)
+{
+    QTreeWidget List;
+    List.setColumnCount(4);
+    for (int c = 0; c < 4; ++c)
+        List.headerItem()->setData(c, Qt::UserRole, c);
+    List.header()->setMinimumSectionSize(1);
+    List.setColumnWidth(0, 1);   // hidden on purpose, as stored layouts do
+    List.setColumnWidth(1, 300);
+    List.setColumnWidth(3, 300);
+    List.resize(500, 200);
+    List.show();
+    QApplication::processEvents();
+    SetColumnAutoSize(&List, 2, true);
+    QApplication::processEvents();
+    const int Readable = hvmtest::ReadableColumnWidth(&List);
+    EXPECT_GE(List.columnWidth(2), Readable);
+    EXPECT_EQ(List.columnWidth(0), 1);     // the others keep their widths
+    EXPECT_EQ(List.columnWidth(1), 300);
+    EXPECT_EQ(List.columnWidth(3), 300);
+
+    // The other columns narrowed: the room is less than readable still.
+    List.setColumnWidth(3, 170);
+    QApplication::processEvents();
+    EXPECT_GE(List.columnWidth(2), Readable);
+
+    // A wide list: the column fills the room exactly.
+    List.resize(1200, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(List.header()->sectionResizeMode(2), QHeaderView::Stretch);
+    EXPECT_EQ(List.header()->length(), List.viewport()->width());
+    EXPECT_GT(List.columnWidth(2), 600);
+
+    // Narrow again, then auto-size off: the user sizes the column.
+    List.resize(500, 200);
+    QApplication::processEvents();
+    EXPECT_GE(List.columnWidth(2), Readable);
+    SetColumnAutoSize(&List, 2, false);
+    List.setColumnWidth(2, 40);
+    QApplication::processEvents();
+    EXPECT_EQ(List.columnWidth(2), 40);
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/formInfo.h"
 #include "mainwindow/formPrjList.h"
+#include "mainwindow/mainimages.h"
 #include "mainwindow/formTextEdit.h"
 
 #include "common/recordingshell.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -83,6 +85,19 @@ TEST_F(Dialogs, TextEditorRemembersWordWrap)
         EXPECT_EQ(D.exec(), QDialog::Accepted);
     }
     EXPECT_TRUE(Settings.TextEditWordWrap);
+}
+
+// The text editor's tool bar shows every command with an icon at the size
+// the dialog opens with; nothing is left in an overflow.
+TEST_F(Dialogs, TextEditorToolBarShowsEveryCommandWithAnIcon)
+{
+    SetUpIconThemes();
+    TfrmTextEdit D;
+    D.show();
+    QApplication::processEvents();
+    EXPECT_EQ(hvmtest::ToolBarProblems(D.tbTextEdit).join("; ").toStdString(), "");
+    for (QToolButton* Button : {D.tbCopy, D.tbPaste, D.tbSearch, D.tbSaveToFile})
+        EXPECT_FALSE(Button->icon().name().isEmpty()) << qPrintable(Button->objectName());
 }
 
 TEST_F(Dialogs, TextEditorTextAndKeys)

@@ -136,6 +136,20 @@ protected:
         return Path;
     }
 
+    // The project "Tool" on the page Tab in a window of 1,024 pixels, icons
+    // from the theme (Breeze where the desktop has none).
+    void ShowProjectTabAt1024(QWidget* TfrmMain::*Tab)
+    {
+        SetUpIconThemes();
+        TfrmMain& W = OpenWithPages();
+        AddProject("Tool");
+        W.FillProjectTree();
+        Select("Tool");
+        W.pcProject->setCurrentWidget(W.*Tab);
+        W.resize(1024, 700);
+        ProcessEvents();
+    }
+
     TPagesModule* Module = nullptr;
 };
 
@@ -143,15 +157,8 @@ protected:
 // shown with a theme icon (Breeze where the desktop has none); no overflow.
 TEST_F(PagesInMainWindow, NotesToolBarShowsEveryCommandWithAnIconAt1024Pixels)
 {
-    SetUpIconThemes();
-    TfrmMain& W = OpenWithPages();
-    AddProject("Tool");
-    W.FillProjectTree();
-    Select("Tool");
-    W.pcProject->setCurrentWidget(W.tabNotes);
-    W.resize(1024, 700);
-    ProcessEvents();
-    ASSERT_EQ(W.width(), 1024);
+    ShowProjectTabAt1024(&TfrmMain::tabNotes);
+    ASSERT_EQ(Window->width(), 1024);
     QToolBar* Bar = Notes().tbNotes;
     EXPECT_EQ(hvmtest::ToolBarProblems(Bar).join("; ").toStdString(), "");
     for (QToolButton* Button : Bar->findChildren<QToolButton*>()) {
@@ -159,6 +166,15 @@ TEST_F(PagesInMainWindow, NotesToolBarShowsEveryCommandWithAnIconAt1024Pixels)
             EXPECT_FALSE(Button->icon().name().isEmpty()) << qPrintable(Button->objectName());
         }
     }
+}
+
+// At 1,024 pixels of window width the files list's tool bar on the project
+// page shows every command with an icon; no overflow.
+TEST_F(PagesInMainWindow, FilesToolBarShowsEveryCommandWithAnIconAt1024Pixels)
+{
+    ShowProjectTabAt1024(&TfrmMain::tabProject);
+    ASSERT_EQ(Window->width(), 1024);
+    EXPECT_EQ(hvmtest::ToolBarProblems(Files().ToolBar()).join("; ").toStdString(), "");
 }
 
 TEST_F(PagesInMainWindow, EditsReachTheRowWhenTheProjectIsLeft)

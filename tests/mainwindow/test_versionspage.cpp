@@ -12,6 +12,7 @@
 #include "mainwindow/filespane.h"
 #include "mainwindow/formTextEdit.h"
 #include "mainwindow/formVersionEdit.h"
+#include "mainwindow/mainimages.h"
 #include "mainwindow/versions.h"
 
 #include "common/recordingshell.h"
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -427,4 +429,19 @@ TEST(VersionDialogKeys, TheKeysOfEveryEditDialog)
         EXPECT_EQ(D.result(), QDialog::Rejected) << Key;
     }
     Settings.Version.StateList = SavedStates;
+}
+
+// The version dialog's files list shows every command of its tool bar with
+// an icon at the size the dialog opens with; nothing is in an overflow.
+TEST_F(VersionsPageTest, VersionDialogFilesToolBarShowsEveryCommandWithAnIcon)
+{
+    SetUpIconThemes();
+    bool Seen = false;
+    WhenDialogShows([&Seen](TfrmVersionEdit& D) {
+        Seen = true;
+        EXPECT_EQ(hvmtest::ToolBarProblems(D.grpFiles->ToolBar()).join("; ").toStdString(), "");
+        D.btnCancel->click();
+    });
+    Page->pmnuVerNew->trigger();
+    EXPECT_TRUE(Seen);
 }

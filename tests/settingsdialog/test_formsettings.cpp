@@ -489,11 +489,58 @@ TEST_F(SettingsDialog, LanguageChoiceRetextsTheDialogAtOnceAndOkStoresIt)
             PressOk();
         else
             PressEsc();
-        // The texts stay loaded either way; only OK changes the setting.
-        EXPECT_EQ(Lang("Settings|frmTitle", "Einstellungen"), "Settings");
+        // OK keeps the chosen language's texts and stores the setting;
+        // Escape gives both up.
+        EXPECT_EQ(Lang("Settings|frmTitle", "Einstellungen"), Confirm ? "Settings" : "Einstellungen");
         EXPECT_EQ(Settings.Language, Confirm ? "English" : "Deutsch (intern)");
     }
     EXPECT_EQ(Value(SavedIni(), "Settings\\Language"), "English");
+}
+
+// A language picked in the dialog and then given up by Cancel or Escape
+// leaves the texts of the language the program had: a dialog opened later
+// shows them, and the setting is unchanged.
+TEST_F(SettingsDialog, CancelAfterPickingALanguageKeepsTheOldLanguagesTexts)
+{
+    ASSERT_TRUE(hvmtest::WriteAll(Settings.ProgramDir + "Language/English.lng",
+                                  "General|lblLanguage=Language\nSettings|frmTitle=Settings\n"
+                                  "General|btnCancel=Cancel\n"));
+    const struct {
+        const char* From;   // the language the program had
+        int Step;           // the key that picks the other one
+        bool ByButton;      // Cancel clicked, else Escape
+        const char* Title;  // the later dialog's title
+        const char* Cancel; // and its Cancel button
+    } Cases[] = {
+        {"Deutsch (intern)", Qt::Key_Down, true, "Einstellungen", "Abbrechen"},
+        {"Deutsch (intern)", Qt::Key_Down, false, "Einstellungen", "Abbrechen"},
+        {"English", Qt::Key_Up, true, "Settings", "Cancel"},
+        {"English", Qt::Key_Up, false, "Settings", "Cancel"},
+    };
+    for (const auto& C : Cases) {
+        Settings.Language = C.From;
+        LoadLanguageFile(LanguageFileOf(Settings.ProgramDir, C.From));
+        Open();
+        auto* Combo = Focus<QComboBox>("cbLanguage", spGeneral);
+        ASSERT_EQ(Combo->currentText(), C.From);
+        ui::keyClick(Combo, Qt::Key(C.Step));
+        ProcessEvents();
+        ASSERT_NE(Combo->currentText(), C.From);
+        ASSERT_NE(Dialog->windowTitle(), C.Title);   // the dialog took the picked texts
+        if (C.ByButton)
+            Find<QPushButton>("btnCancel")->click();
+        else
+            PressEsc();
+        ProcessEvents();
+        ASSERT_EQ(Dialog->result(), QDialog::Rejected);
+        EXPECT_EQ(Settings.Language, C.From);
+
+        Open();   // a later dialog
+        EXPECT_EQ(Dialog->windowTitle(), C.Title) << C.From;
+        EXPECT_EQ(Find<QPushButton>("btnCancel")->text(), C.Cancel) << C.From;
+        Find<QPushButton>("btnCancel")->click();
+        ProcessEvents();
+    }
 }
 
 TEST_F(SettingsDialog, ChangelogPageOptionsStoreAtOk)

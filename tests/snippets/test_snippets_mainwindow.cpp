@@ -4,6 +4,7 @@
 #include "mainwindow/formmain_fixture.h"
 #include "mainwindow/pages_testinput.h"
 
+#include "mainwindow/mainimages.h"
 #include "mainwindow/notespage.h"
 #include "snippets/codeedit.h"
 #include "snippets/formSrcSearch.h"
@@ -20,6 +21,8 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace hvmmain;
 using pagestest::KeyClick;
@@ -577,4 +580,25 @@ TEST_F(SnippetsWindow, PluginHostSeesTheLoadAndTheShownValues)
     EXPECT_EQ(StoredTextPlain(Values->Description), "plain from a plug-in");
     Select(Window->RootSnippets);
     EXPECT_EQ(SText("SELECT sourcecode FROM snippets;"), "a\r\nb");
+}
+
+// At 1,024 pixels of window width every command of the snippet tool bar
+// is shown, each with an icon (a theme's where one has it), and nothing
+// is left in an overflow.
+TEST_F(SnippetsWindow, ToolBarShowsEveryCommandWithAnIconAt1024Pixels)
+{
+    SetUpIconThemes();
+    TfrmMain& W = OpenSnippets();
+    NewSnippetUnderRoot();
+    ASSERT_EQ(W.pnlPages->currentWidget(), W.pnlSources);
+    W.resize(1024, 700);
+    ProcessEvents();
+    ASSERT_EQ(W.width(), 1024);
+    EXPECT_EQ(hvmtest::ToolBarProblems(Page->tbSources).join("; ").toStdString(), "");
+    int Buttons = 0;
+    for (QToolButton* Button : Page->tbSources->findChildren<QToolButton*>())
+        Buttons += Button->objectName().startsWith("tbSources") ? 1 : 0;
+    EXPECT_EQ(Buttons, 17);
+    for (const char* Name : {"tbSourcesCopy", "tbSourcesPaste", "tbSourcesSearch", "tbSourcesBold"})
+        EXPECT_FALSE(Page->tbSources->findChild<QToolButton*>(QLatin1String(Name))->icon().name().isEmpty()) << Name;
 }

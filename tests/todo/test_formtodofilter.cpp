@@ -7,6 +7,7 @@
 #include "core/language.h"
 
 #include "common/scriptedprompts.h"
+#include "mainwindow/mainimages.h"
 #include "common/testutil.h"
 #include "todo_testinput.h"
 
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -699,3 +701,18 @@ TEST_F(FormToDoFilter, DeeplyNestedStoredTextIsRefused)
 }
 
 } // namespace
+
+// Both filter dialogs show every command of their tool bar at the size they
+// open with, each with an icon; nothing is left in an overflow.
+TEST_F(FormToDoFilter, ToolBarShowsEveryCommandWithAnIcon)
+{
+    SetUpIconThemes();
+    for (const bool Overview : {false, true}) {
+        auto d = Open(Overview);
+        EXPECT_EQ(hvmtest::ToolBarProblems(d->tbFilter).join("; ").toStdString(), "") << Overview;
+        int Buttons = 0;
+        for (QToolButton* Button : d->tbFilter->findChildren<QToolButton*>())
+            Buttons += Button->objectName().startsWith("tbFilter") ? 1 : 0;
+        EXPECT_EQ(Buttons, 4) << Overview;
+    }
+}

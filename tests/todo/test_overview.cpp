@@ -3,6 +3,7 @@
 // inside the real main window driven like a user (keys on the focused
 // list, the search bar, the filter dialog); then the database is checked.
 #include "mainwindow/formmain_fixture.h"
+#include "mainwindow/mainimages.h"
 #include "todo/filtercompiler.h"
 #include "todo/formToDoFilter.h"
 #include "todo/overview.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -666,3 +668,38 @@ TEST_F(Overview, InListSearchFindsTheNextMatch)
 }
 
 } // namespace
+
+// At 1,024 pixels of window width both overview tool bars show every
+// command with an icon, the named-filter box included; no overflow.
+TEST_F(Overview, ToolBarsShowEveryCommandWithAnIconAt1024Pixels)
+{
+    SetUpIconThemes();
+    OpenWindow();
+    AddProjects();
+    Window->resize(1024, 700);
+    SelectRoot();
+    ASSERT_EQ(Window->width(), 1024);
+    EXPECT_EQ(hvmtest::ToolBarProblems(Projects()->tbPrjOvrProjects).join("; ").toStdString(), "");
+    ShowToDoTab();
+    QToolBar* Bar = ToDos()->tbPrjOvrToDo;
+    EXPECT_EQ(hvmtest::ToolBarProblems(Bar).join("; ").toStdString(), "");
+    QComboBox* Filter = ToDos()->cbPrjOvrToDoFilter;
+    EXPECT_TRUE(Filter->isVisible());
+    EXPECT_TRUE(Filter->geometry().right() < Bar->width()) << Filter->geometry().right() << " " << Bar->width();
+    for (const char* Name : {"tbPrjOvrToDoEdit", "tbPrjOvrToDoSearch", "tbPrjOvrToDoFilterShowAll"})
+        EXPECT_FALSE(Bar->findChild<QToolButton*>(QLatin1String(Name))->icon().name().isEmpty()) << Name;
+}
+
+// In a window of 1,024 pixels the overview's title column keeps a readable
+// width beside the other columns at their built-in widths.
+TEST_F(Overview, TitleColumnStaysReadableAt1024Pixels)
+{
+    OpenWindow();
+    AddProjects();
+    Window->resize(1024, 700);
+    ShowToDoTab();
+    ASSERT_EQ(Window->width(), 1024);
+    QTreeWidget* List = ToDos()->lvPrjOvrToDo;
+    ASSERT_TRUE(List->isVisible());
+    EXPECT_GE(List->columnWidth(FindColumnByTag(List, 5)), hvmtest::ReadableColumnWidth(List));
+}

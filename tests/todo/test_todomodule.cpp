@@ -123,6 +123,18 @@ protected:
     QTreeWidget* List() const { return Window->findChild<QTreeWidget*>(QStringLiteral("lvToDo")); }
     QString Cell(int Row, int Tag) const { return List()->topLevelItem(Row)->text(FindColumnByTag(List(), Tag)); }
     QString Caption(int Tag) const { return List()->headerItem()->text(FindColumnByTag(List(), Tag)); }
+
+    // The to-do page of project Alpha in a window of 1,024 pixels.
+    TfrmMain& OpenAlphaAt1024()
+    {
+        TfrmMain& W = OpenWindow();
+        AddTwoProjects();
+        Select(QStringLiteral("Alpha"));
+        ShowToDoTab();
+        W.resize(1024, 700);
+        ProcessEvents();
+        return W;
+    }
     QStringList Titles() const
     {
         QStringList L;
@@ -255,6 +267,8 @@ TEST_F(ToDoModule, ColumnClicksSortAndTheOrderAndLayoutAreStored)
 {
     WriteIni(IniFile(), {{"Settings\\ToDo\\ColumnData", "7=33|0=50|1=44|x=9|"}});
     OpenWindow();
+    // Wide enough that the other columns leave the title room to stretch.
+    Window->resize(1600, 700);
     AddTwoProjects();
     ShowToDoTab();
     Select("Alpha");
@@ -534,12 +548,7 @@ TEST_F(ToDoModule, CommandsOfTheListWorkInTheWindow)
 TEST_F(ToDoModule, ToolBarShowsEveryCommandWithAnIconAt1024Pixels)
 {
     SetUpIconThemes();
-    TfrmMain& W = OpenWindow();
-    AddTwoProjects();
-    Select(QStringLiteral("Alpha"));
-    ShowToDoTab();
-    W.resize(1024, 700);
-    ProcessEvents();
+    TfrmMain& W = OpenAlphaAt1024();
     ASSERT_EQ(W.width(), 1024);
     auto* Bar = Page()->findChild<QToolBar*>(QStringLiteral("tbToDo"));
     EXPECT_EQ(hvmtest::ToolBarProblems(Bar).join("; ").toStdString(), "");
@@ -583,6 +592,30 @@ TEST_F(ToDoModule, BuiltInColumnWidthsShowWholeCaptions)
     Select(QStringLiteral("Alpha"));
     ASSERT_TRUE(Caption(ttFinishTime).startsWith(QStringLiteral("Deadline / Completion")));
     Check("English");
+    EXPECT_EQ(Settings.ToDo.ColumnData, TSettings().ToDo.ColumnData);   // nothing stored meanwhile
+}
+
+// With the built-in column widths in a window of 1,024 pixels the title
+// column (the one that takes the free width) still shows a readable part
+// of each title, and the list scrolls sideways to the other columns; in a
+// wide window the title fills the free width without a scroll bar.
+TEST_F(ToDoModule, TitleColumnStaysReadableAt1024Pixels)
+{
+    TfrmMain& W = OpenAlphaAt1024();
+    ASSERT_EQ(W.width(), 1024);
+    QHeaderView* Header = List()->header();
+    const int Title = FindColumnByTag(List(), ttTitle);
+    const int Readable = hvmtest::ReadableColumnWidth(List());
+    EXPECT_GE(Header->sectionSize(Title), Readable);
+    EXPECT_GT(Header->length(), List()->viewport()->width());   // the rest by scrolling
+
+    W.resize(2400, 700);
+    ProcessEvents();
+    if (W.width() == 2400) {   // the screen allows it
+        EXPECT_EQ(Header->sectionResizeMode(Title), QHeaderView::Stretch);
+        EXPECT_EQ(Header->length(), List()->viewport()->width());
+        EXPECT_GE(Header->sectionSize(Title), Readable);
+    }
     EXPECT_EQ(Settings.ToDo.ColumnData, TSettings().ToDo.ColumnData);   // nothing stored meanwhile
 }
 
