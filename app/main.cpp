@@ -9,6 +9,7 @@
 #include "mainwindow/formMain.h"
 #include "mainwindow/mainimages.h"
 #include "mainwindow/pagesmodule.h"
+#include "plugins/pluginsmodule.h"
 #include "snippets/snippetsmodule.h"
 #include "todo/overviewmodule.h"
 #include "todo/todomodule.h"
@@ -30,6 +31,8 @@ QWidget* CreateMainWindow(const QString& ExeFileName)
     Window->AddModule(std::make_unique<TContactsModule>());
     Window->AddModule(std::make_unique<TSnippetsModule>());
     Window->AddModule(std::make_unique<TOverviewModule>());
+    // The plug-in host last: it reaches every other module.
+    Window->AddModule(std::make_unique<TPluginsModule>());
     if (!Window->FormCreate(ExeFileName))
         return nullptr;
     return Window.release();
