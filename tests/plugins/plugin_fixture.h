@@ -36,3 +36,16 @@ inline QByteArray ReadText(const QString& FileName)
 }
 
 } // namespace hvmplug
+
+namespace hvmplug {
+
+inline QString ProbePlugin() { return QStringLiteral(HVM_PROBE_PLUGIN); }
+
+// Sets the probe plug-in's mode and log file for the next load.
+inline void ProbeMode(const char* Mode, const QString& LogFile)
+{
+    qputenv("HVM_PROBE_MODE", Mode);
+    qputenv("HVM_PROBE_LOG", LogFile.toUtf8());
+}
+
+} // namespace hvmplug

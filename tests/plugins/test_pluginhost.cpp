@@ -579,3 +579,72 @@ TEST_F(HostInterface, CallsFromAnotherThreadOrAfterTheDatabasesClosedAnswerNothi
 }
 
 } // namespace
+
+namespace {
+
+class ProbeHost : public PluginHost {
+protected:
+    void OpenProbe(const char* Mode)
+    {
+        Plant(ProbePlugin(), PlugDir, "Probe.plg");
+        ProbeMode(Mode, ProbeLog());
+        Allow("Probe.plg\r\n");
+        OpenAll();
+    }
+    QString ProbeLog() const { return Tmp.File("probe.log"); }
+};
+
+TEST_F(ProbeHost, SubItemsComeFromTheCrLfFieldsAndTheItemItselfDoesNothing)
+{
+    OpenProbe("tools");
+    TfrmMain& W = *Window;
+    Select(Child(W.RootProjects, "Alpha"));
+    ASSERT_EQ(MenuCaptions(true), QStringList{"Tools"});
+    QAction* Tools = MenuItem("Tools");
+    ASSERT_TRUE(Tools->menu());
+    QStringList Captions;
+    for (QAction* A : Tools->menu()->actions())
+        Captions << A->text();
+    EXPECT_EQ(Captions, (QStringList{"A", "B", ""}));  // a trailing CR LF gives an empty last item
+    Tools->trigger();
+    ProcessEvents();
+    Tools->menu()->actions()[1]->trigger();
+    ProcessEvents();
+    EXPECT_TRUE(QString::fromUtf8(ReadText(ProbeLog())).endsWith("tools:Initialize:0\ntools:MenuItem:1\n"));
+}
+
+TEST_F(ProbeHost, SubItemsWithoutACaptionGiveNoEntry)
+{
+    OpenProbe("nocaption");
+    EXPECT_TRUE(MenuCaptions(false).isEmpty());
+    EXPECT_FALSE(Window->mnuPlugins->menuAction()->isVisible());
+}
+
+TEST_F(ProbeHost, WithOnlyAnEmptyContextMaskTheMenuIsShownButDisabled)
+{
+    OpenProbe("nomask");
+    Select(Child(Window->RootProjects, "Alpha"));
+    EXPECT_TRUE(Window->mnuPlugins->menuAction()->isVisible());
+    EXPECT_EQ(MenuCaptions(false), QStringList{"Hidden"});
+    EXPECT_FALSE(Window->mnuPlugins->isEnabled());
+}
+
+TEST_F(ProbeHost, ARefusedPluginIsUncheckedAndOkWithoutTouchingItDropsIt)
+{
+    OpenProbe("refuse");
+    TfrmMain& W = *Window;
+    Prompts.AnswerMessage(TMsgResult::No);
+    QString Checked;
+    ASSERT_TRUE(hvmtest::WhenShown<TfrmPlugins>(
+        [&](TfrmPlugins& D) {
+            for (int i = 0; i < D.lvPlugins->topLevelItemCount(); ++i)
+                if (D.lvPlugins->topLevelItem(i)->checkState(0) == Qt::Checked)
+                    Checked += D.lvPlugins->topLevelItem(i)->text(2);
+            todotest::MouseClick(D.btnOk);
+        },
+        [&] { W.mnuExtrasPlugins->trigger(); }));
+    EXPECT_TRUE(Checked.isEmpty());
+    EXPECT_EQ(ReadText(PlugDir + "AllowedPlugins.ini"), QByteArray());
+}
+
+} // namespace

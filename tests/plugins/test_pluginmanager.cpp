@@ -202,3 +202,34 @@ TEST_F(PluginManagerTest, UnloadingEmptiesTheListAndEventsCountChanges)
     M->UnloadPlugins();
     EXPECT_EQ(M->PluginCount(), 0);
 }
+
+TEST_F(PluginManagerTest, APluginThatRefusesInInitializeIsListedUnloadedAndNeverFinalized)
+{
+    Plant(ProbePlugin(), Dir, "Probe.plg");
+    ProbeMode("refuse", Tmp.File("probe.log"));
+    auto M = Load({"Probe.plg"});
+    ASSERT_EQ(M->PluginCount(), 1);
+    const TPluginRecord R = M->GetPlugin(0);
+    EXPECT_FALSE(R.Loaded());
+    EXPECT_FALSE(R.Initialize || R.Finalize || R.GetInfo || R.MenuItem);
+    M.reset();
+    EXPECT_EQ(ReadText(Tmp.File("probe.log")), QByteArray("refuse:Initialize:0\n"));
+}
+
+TEST_F(PluginManagerTest, BooleanAnswersSetTheFlagsAndAnEmptyAnswerCountsAsEmptyText)
+{
+    Plant(ProbePlugin(), Dir, "Probe.plg");
+    ProbeMode("tools", Tmp.File("probe.log"));
+    auto M = Load({"Probe.plg"});
+    const TPluginRecord R = M->GetPlugin(0);
+    ASSERT_TRUE(R.Loaded());
+    EXPECT_FALSE(R.Infos.ManualCustNo);   // "0"
+    EXPECT_FALSE(R.Infos.ManualLicNo);    // "False"
+    EXPECT_TRUE(R.Infos.Flag107);         // "yes" is no Boolean
+    EXPECT_TRUE(R.Infos.Info[2].isEmpty());
+    EXPECT_EQ(R.Infos.Info[4], "A\r\nB\r\n");
+    EXPECT_TRUE(R.Infos.CtxProject);
+    EXPECT_FALSE(R.Infos.CtxSnippet);
+    M.reset();
+    EXPECT_EQ(ReadText(Tmp.File("probe.log")), QByteArray("tools:Initialize:0\ntools:Finalize:0\n"));
+}
