@@ -648,3 +648,56 @@ TEST_F(ProbeHost, ARefusedPluginIsUncheckedAndOkWithoutTouchingItDropsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PluginHost, VersionListAndChangelogEventsReachThePlugin)
+{
+    Allow("Example.plg\r\n");
+    TfrmMain& W = OpenAll();
+    Select(Child(W.RootProjects, "Alpha"));
+    auto* Add = W.findChild<QToolButton*>("btnVerToVerList");
+    ASSERT_TRUE(Add);
+    todotest::MouseClick(Add);
+    ProcessEvents();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM versions WHERE version = '1.2.3';"), 1);
+    QStringList L = Log();
+    ASSERT_GE(L.size(), 2);
+    EXPECT_EQ(L.mid(L.size() - 2), (QStringList{"AddToVerList", "AddedToVerList"}));
+
+    // A finished to-do of that version gives the changelog an entry.
+    MainDatabase->ExecSQL("INSERT INTO todo (projectid, createtime, finishtime, state, priority, type, private, title, "
+                          "progress, version, description, changelog) SELECT id, 0, 0, 8, 2, 0, 0, 'Fix', 100, "
+                          "'1.2.3', '', 'Fixed it' FROM projects WHERE name = 'Alpha';");
+    W.pcProject->setCurrentWidget(W.tabChangelog);
+    ProcessEvents();
+    auto* Create = W.findChild<QPushButton*>("btnChangelogCreate");
+    ASSERT_TRUE(Create && Create->isEnabled());
+    todotest::MouseClick(Create);
+    ProcessEvents();
+    EXPECT_EQ(Log().last(), "ChangelogCreated:1");
+    // The interface reads the text of the changelog page.
+    TApp* App = NewApp();
+    char* Text = nullptr;
+    App->Interface.lpVtbl->GetChangelogText(App->AsIApp(), &Text);
+    ASSERT_TRUE(Text);
+    EXPECT_TRUE(QString::fromUtf8(Text).contains("Fixed it"));
+    std::free(Text);
+    ReleaseApp(App);
+}
+
+TEST_F(HostInterface, CloseMainWindowClosesThroughTheNormalSequence)
+{
+    Allow("");
+    TfrmMain& W = OpenAll();
+    Select(Child(W.RootProjects, "Alpha"));
+    EXPECT_EQ(V().SetProjectField(I(), 0, "Closing title"), 1);
+    V().CloseMainWindow(I());
+    ProcessEvents();
+    EXPECT_FALSE(W.isVisible());
+    // The close saved the modified project.
+    EXPECT_EQ(MainDatabase->GetTable("SELECT title FROM projects WHERE name = 'Alpha';")->FieldAsString(0),
+              "Closing title");
+}
+
+} // namespace
