@@ -7,6 +7,7 @@
 
 #include "contacts/contactsmodule.h"
 #include "mainwindow/changelogmodule.h"
+#include "mainwindow/changelogpage.h"
 #include "mainwindow/pagesmodule.h"
 #include "mainwindow/productpage.h"
 #include "plugins/formPlugins.h"
@@ -18,6 +19,7 @@
 
 #include "plugin_fixture.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -676,12 +678,16 @@ TEST_F(PluginHost, VersionListAndChangelogEventsReachThePlugin)
     todotest::MouseClick(Create);
     ProcessEvents();
     EXPECT_EQ(Log().last(), "ChangelogCreated:1");
-    // The interface reads the text of the changelog page.
+    // The interface reads the text of the changelog page (the test has no
+    // format files, so the text is put in the page's field here).
+    auto* Memo = W.findChild<TChangelogPage*>()->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(Memo);
+    Memo->setPlainText("Version 1.2.3\n- Fixed it");
     TApp* App = NewApp();
     char* Text = nullptr;
     App->Interface.lpVtbl->GetChangelogText(App->AsIApp(), &Text);
     ASSERT_TRUE(Text);
-    EXPECT_TRUE(QString::fromUtf8(Text).contains("Fixed it"));
+    EXPECT_STREQ(Text, "Version 1.2.3\r\n- Fixed it");
     std::free(Text);
     ReleaseApp(App);
 }
