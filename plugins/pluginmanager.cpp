@@ -244,15 +244,24 @@ bool TPluginManager::LoadPlugin(const QString& FileName, const QStringList& Allo
                     R.Infos.CtxSnippetFolder = Mask & HVM_CTX_SNIPPET_FOLDER;
                 }
             }
-            Sym(R.MenuItemCustNo, "HVMP_MenuItemCustNo");
-            Sym(R.MenuItemCustRegData, "HVMP_MenuItemCustRegData");
-            Sym(R.MenuItemLicNo, "HVMP_MenuItemLicNo");
-            Sym(R.MenuItemLicKey, "HVMP_MenuItemLicKey");
-            Sym(R.MenuItemLicRegData, "HVMP_MenuItemLicRegData");
-            Sym(R.MenuItemProdVer, "HVMP_MenuItemProdVer");
-            Sym(R.AppStarted, "HVMP_AppStarted");
-            Sym(R.AddToVerList, "HVMP_AddToVerList");
-            Sym(R.AddedToVerList, "HVMP_AddedToVerList");
+            // The remaining entry points, in record order.
+            const std::pair<HVMP_Value_t TPluginRecord::*, const char*> ValueEntries[] = {
+                {&TPluginRecord::MenuItemCustNo, "HVMP_MenuItemCustNo"},
+                {&TPluginRecord::MenuItemCustRegData, "HVMP_MenuItemCustRegData"},
+                {&TPluginRecord::MenuItemLicNo, "HVMP_MenuItemLicNo"},
+                {&TPluginRecord::MenuItemLicKey, "HVMP_MenuItemLicKey"},
+                {&TPluginRecord::MenuItemLicRegData, "HVMP_MenuItemLicRegData"},
+                {&TPluginRecord::MenuItemProdVer, "HVMP_MenuItemProdVer"},
+            };
+            for (const auto& [Field, Name] : ValueEntries)
+                Sym(R.*Field, Name);
+            const std::pair<HVMP_Void_t TPluginRecord::*, const char*> VoidEntries[] = {
+                {&TPluginRecord::AppStarted, "HVMP_AppStarted"},
+                {&TPluginRecord::AddToVerList, "HVMP_AddToVerList"},
+                {&TPluginRecord::AddedToVerList, "HVMP_AddedToVerList"},
+            };
+            for (const auto& [Field, Name] : VoidEntries)
+                Sym(R.*Field, Name);
             Sym(R.ChangelogCreated, "HVMP_ChangelogCreated");
             Sym(R.ProjectLoading, "HVMP_ProjectLoading");
             Sym(R.ProjectLoaded, "HVMP_ProjectLoaded");
