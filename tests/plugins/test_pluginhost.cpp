@@ -707,3 +707,27 @@ TEST_F(HostInterface, CloseMainWindowClosesThroughTheNormalSequence)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PluginHost, TheSettingsButtonIsOfferedOnlyForAPluginThatExportsIt)
+{
+    Allow("Example.plg\r\nTools/Careless.plg\r\n");
+    Prompts.AnswerMessage(TMsgResult::Ok);   // the careless start-up event
+    TfrmMain& W = OpenAll();
+    QStringList Seen;
+    ASSERT_TRUE(hvmtest::WhenShown<TfrmPlugins>(
+        [&](TfrmPlugins& D) {
+            D.lvPlugins->setFocus();
+            for (int i = 0; i < D.lvPlugins->topLevelItemCount(); ++i) {
+                Seen << D.lvPlugins->currentItem()->text(0) + (D.btnConfig->isEnabled() ? ":config" : "");
+                todotest::PressKey(D.lvPlugins, Qt::Key_Down);
+            }
+            todotest::MouseClick(D.btnCancel);
+        },
+        [&] { W.mnuExtrasPlugins->trigger(); }));
+    EXPECT_EQ(Seen, (QStringList{"Example C", "Example C++:config"}));
+    EXPECT_EQ(ReadText(PlugDir + "AllowedPlugins.ini"), QByteArray("Example.plg\r\nTools/Careless.plg\r\n"));
+}
+
+} // namespace
