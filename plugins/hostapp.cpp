@@ -439,6 +439,11 @@ uint32_t Release(IApp* I)
     if (!I)
         return 0;
     TApp* A = Self(I);
+    // The host's own reference is dropped only by ReleaseApp: a plug-in
+    // that releases more than it took cannot free the object under the
+    // host.
+    if (A->HostHolds && A->RefCount <= 1)
+        return 1;
     const uint32_t Left = --A->RefCount;
     if (Left == 0)
         delete A;
@@ -681,8 +686,10 @@ TApp* NewApp()
 
 void ReleaseApp(TApp* App)
 {
-    if (App)
-        Release(App->AsIApp());
+    if (!App || !App->HostHolds)
+        return;
+    App->HostHolds = false;
+    Release(App->AsIApp());
 }
 
 void CloseAppQueries()

@@ -51,6 +51,7 @@ THostContext& HostContext();
 struct TApp {
     IApp Interface;                 // first member: the plug-in's IApp pointer
     std::atomic<uint32_t> RefCount{1};  // the host's own reference
+    bool HostHolds = true;              // until ReleaseApp
     std::unique_ptr<TSQLiteTable> MainQuery;
     std::unique_ptr<TSQLiteTable> SnipQuery;
 

@@ -373,6 +373,10 @@ TEST_F(HostInterface, QueryInterfaceAnswersOnlyItsTwoIdentifiers)
     EXPECT_EQ(Out, nullptr);
     EXPECT_EQ(V().Release(I()), 2u);
     EXPECT_EQ(V().Release(I()), 1u);
+    // Releasing more than it took leaves the host's reference alone.
+    EXPECT_EQ(V().Release(I()), 1u);
+    EXPECT_EQ(V().AddRef(I()), 2u);
+    EXPECT_EQ(V().Release(I()), 1u);
 }
 
 TEST_F(HostInterface, ProjectQuestionsAndFieldsAnswerForTheLoadedProject)
