@@ -25,7 +25,9 @@ class TSQLiteTable;
 
 // The customer and licence dialogs are reached through these hooks, which
 // the customers module sets while it runs. Unset hooks answer as for a
-// closed dialog ("", -1, false).
+// closed dialog ("", -1, false). The indexes are those of the field and
+// value tables in plugins/hvm_plugin.h; a hook answers false for an index
+// it does not know, or while its dialog is not open.
 struct TCustomerHooks {
     std::function<int()> CurrentCustomerId;
     std::function<bool(int Index, QString& Value)> GetCustomerField;

@@ -80,6 +80,38 @@ typedef struct HVM_GUID {
 typedef struct IApp IApp;
 
 /*
+ * Index tables of the IApp field methods.
+ *
+ * GetProjectField / SetProjectField (the project pages; read and written
+ * whether or not a project is loaded; writing is an edit of the page):
+ *   0 product name, 1 edition, 2 product type, 3 description,
+ *   4 languages (read only: SetProjectField answers false), 5 product
+ *   version, 6 project file, 7 project folder, 8 programming language,
+ *   9 program file, 10 user-defined fields as Name=Value lines (writing
+ *   replaces all of them).
+ * GetPath: 0 program folder, 1 user settings file, 2 settings folder,
+ *   3 database folder, 4 main database file, 5 snippets database folder,
+ *   6 plug-ins folder, 7 snippets database file; folders end with "/".
+ * GetCustomerField / SetCustomerField (the open customer dialog):
+ *   0 customer number, 1 registration name, 2 company, 3 department,
+ *   4 VAT id, 5 state, 6 country, 7 postal code, 8 city, 9 street,
+ *   10 house number, 11 name, 12 first name, 13 middle name, 14 alias,
+ *   15 telephone, 16 mobile, 17 fax, 18 other numbers, 19 e-mail
+ *   addresses, 20 web site, 21 name prefix, 22 name suffix, 23 comment.
+ * GetCustomerValue / SetCustomerValue: 0 gender entry, 1 birth date as a
+ *   day number (days since 1899-12-30; a value below 2 clears it).
+ * GetLicenseField / SetLicenseField (the open licence dialog):
+ *   0 licence number, 1 type, 2 model, 3 product, 4 additional
+ *   information, 5 licence key, 6 comment, 7 registration data, 8 licence
+ *   file data, 9 product version.
+ * GetLicenseValue / SetLicenseValue: 0 request date, 1 issue date, 2 date
+ *   sent, 3 valid from, 4 valid to (day numbers; a value above 0 checks
+ *   the date's box), 5 invalid (1 or 0), 6 licence count.
+ * With no dialog open, field reads answer NULL, value reads -1 and writes
+ * false.
+ */
+
+/*
  * The host interface. The slots are in this order; slot numbers count from 0
  * (QueryInterface). The program keeps its own reference to each IApp until
  * the plug-in was unloaded, so AddRef/Release only matter to the plug-in's
