@@ -33,6 +33,18 @@ M* FindModule(TfrmMain& Main)
     return nullptr;
 }
 
+// A slot body that lets no exception reach Qt's event loop.
+template <class F>
+auto Guarded(F Fn)
+{
+    return [Fn]() {
+        try {
+            Fn();
+        } catch (...) {
+        }
+    };
+}
+
 // The plug-in index a menu item carries.
 int ItemIndex(const QAction* A)
 {
@@ -115,12 +127,11 @@ void TPluginsModule::FormCreate(TfrmMain& Main)
         };
 
     QObject::connect(Main.mnuExtrasPlugins, &QAction::triggered, m_Context.get(),
-                     [this, &Main] { mnuExtrasPluginsClick(Main); });
+                     Guarded([this, &Main] { mnuExtrasPluginsClick(Main); }));
     Main.mnuExtrasPlugins->setEnabled(true);
     if (auto* Pages = FindModule<TPagesModule>(Main); Pages && Pages->Product()) {
-        QObject::connect(Pages->Product(), &TProductPages::ProdVerClicked, m_Context.get(), [this, &Main] {
-            ProdVerItem(Main, Settings.LastProdVerPlgIdx, true);
-        });
+        QObject::connect(Pages->Product(), &TProductPages::ProdVerClicked, m_Context.get(),
+                         Guarded([this, &Main] { ProdVerItem(Main, Settings.LastProdVerPlgIdx, true); }));
     }
     BuildPluginsMenu(Main);
 }
@@ -208,7 +219,7 @@ void TPluginsModule::BuildPluginsMenu(TfrmMain& Main)
         if (SubText.isEmpty()) {
             Item = Menu->addAction(Caption);
             QObject::connect(Item, &QAction::triggered, m_Context.get(),
-                             [this, &Main, Item] { mnuPluginsItemClick(Main, Item); });
+                             Guarded([this, &Main, Item] { mnuPluginsItemClick(Main, Item); }));
         } else {
             QMenu* Sub = Menu->addMenu(Caption);
             Item = Sub->menuAction();
@@ -218,7 +229,7 @@ void TPluginsModule::BuildPluginsMenu(TfrmMain& Main)
                 SubItem->setObjectName(QStringLiteral("mnuPlugins%1_%2").arg(i).arg(s));
                 SubItem->setData(i);
                 QObject::connect(SubItem, &QAction::triggered, m_Context.get(),
-                                 [this, &Main, SubItem] { mnuPluginsItemClick(Main, SubItem); });
+                                 Guarded([this, &Main, SubItem] { mnuPluginsItemClick(Main, SubItem); }));
             }
         }
         Item->setObjectName(QStringLiteral("mnuPlugins%1").arg(i));
@@ -310,7 +321,7 @@ void TPluginsModule::FillPlgProdVerMenu(TfrmMain& Main)
         QAction* Item = P->pmnuPlgProdVer->addAction(Caption);
         Item->setObjectName(QStringLiteral("pmnuPlgProdVer%1").arg(i));
         Item->setData(i);
-        QObject::connect(Item, &QAction::triggered, m_Context.get(), [this, &Main, i] { ProdVerItem(Main, i, false); });
+        QObject::connect(Item, &QAction::triggered, m_Context.get(), Guarded([this, &Main, i] { ProdVerItem(Main, i, false); }));
     }
     if (m_Manager->PluginCount() > 0)
         P->btnProdVer->setToolTip(Lang("General|NoPluginSelected", "Kein Plugin ausgewählt"));
