@@ -91,16 +91,14 @@ bool GuardedPluginCall(const std::function<void()>& Fn);
 
 class TPluginManager {
 public:
-    // Dir: the plug-ins folder with a trailing "/". MakeApp creates the
-    // interface handed to a plug-in's Initialize (null in tests that
-    // need none).
+    // Dir: the plug-ins folder (a trailing "/" is added when missing).
     explicit TPluginManager(const QString& Dir);
     ~TPluginManager();
     TPluginManager(const TPluginManager&) = delete;
     TPluginManager& operator=(const TPluginManager&) = delete;
 
-    // Creates the IApp object for one plug-in (the manager keeps it until
-    // after unloading).
+    // Creates the IApp object for one plug-in (the manager keeps its
+    // reference until after unloading); unset: NewApp.
     std::function<TApp*()> MakeApp;
     // Shows one message (a refused file, a failing plug-in); defaults to
     // an error box.
