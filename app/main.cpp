@@ -10,6 +10,7 @@
 #include "mainwindow/formMain.h"
 #include "mainwindow/mainimages.h"
 #include "mainwindow/pagesmodule.h"
+#include "plugins/pluginsmodule.h"
 #include "snippets/snippetsmodule.h"
 #include "todo/overviewmodule.h"
 #include "todo/todomodule.h"
@@ -32,6 +33,8 @@ QWidget* CreateMainWindow(const QString& ExeFileName)
     Window->AddModule(std::make_unique<TCustomersModule>());
     Window->AddModule(std::make_unique<TSnippetsModule>());
     Window->AddModule(std::make_unique<TOverviewModule>());
+    // The plug-in host last: it reaches every other module.
+    Window->AddModule(std::make_unique<TPluginsModule>());
     if (!Window->FormCreate(ExeFileName))
         return nullptr;
     return Window.release();

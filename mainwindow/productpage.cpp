@@ -722,6 +722,12 @@ void TProductPages::AddUserDefRow(int Row, const QString& Name, const QString& V
     m_Loading = WasLoading;
 }
 
+void TProductPages::ReplaceUserDefText(const QString& Text)
+{
+    SetUserDefText(Text);
+    SetModified();
+}
+
 void TProductPages::SetUserDefText(const QString& Text)
 {
     const bool WasLoading = m_Loading;

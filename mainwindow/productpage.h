@@ -109,6 +109,9 @@ public:
     // Sets the version field as a plug-in or the version list does (an
     // edit: it sets the modified flag).
     void SetProductVersion(const QString& Version);
+    // Replaces the user-defined fields by the Name=Value lines of Text as
+    // an edit (it sets the modified flag); used by plug-ins.
+    void ReplaceUserDefText(const QString& Text);
     // The project was renamed in the navigation tree: an empty product name,
     // or one equal to the old project name, follows the new name (an edit).
     void ProjectRenamed(const QString& OldName, const QString& NewName);
