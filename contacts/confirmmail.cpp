@@ -52,7 +52,7 @@ TEscapedText ResolveEscapes(const QString& Template)
     R.Protected.reserve(Template.size());
     const qsizetype N = Template.size();
     for (qsizetype I = 0; I < N;) {
-        if (Template.mid(I, 3) == QLatin1String("$%$")) {
+        if (QStringView(Template).mid(I, 3) == u"$%$") {
             R.Append(QLatin1Char('%'), true);
             I += 3;
             continue;
