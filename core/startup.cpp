@@ -11,6 +11,7 @@
 #include "core/sqlitedb.h"
 #include "core/strutils.h"
 #include "core/xmldoc.h"
+#include "platform/mailtemp.h"
 #include "platform/prompts.h"
 #include "platform/singleinstance.h"
 #include "platform/sysinfo.h"
@@ -321,6 +322,8 @@ int RunMainBlock(const QString& ExeFileName, const TMainWindowFactory& CreateMai
     }
 
     Guard.BeginLoading();
+    // No other instance runs now: attachments an earlier run left go.
+    RemoveStaleMailSendFolders();
 
     if (!RunFirstSetup(ProgramDir))
         return 0;
@@ -340,5 +343,6 @@ int RunMainBlock(const QString& ExeFileName, const TMainWindowFactory& CreateMai
 
     const int ExitCode = QApplication::exec();
     MainWindow.reset();
+    RemoveRegisteredMailSendFolders();
     return ExitCode;
 }

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
 #include <QShowEvent>
@@ -266,4 +267,27 @@ TEST_F(StartupProcess, StartsMinimizedByTheSwitchOrTheStoredSettingUnlessThatIsF
         EXPECT_TRUE(Child->WaitFor(C.Expected)) << Child->Output().toStdString();
         Child->KillHard();
     }
+}
+
+TEST_F(StartupProcess, MailFoldersOfAnEarlierRunGoWhenTheOnlyInstanceStarts)
+{
+    // The attachment folders live below XDG_RUNTIME_DIR + "/halvorn-manager/"
+    // (a private folder of the user); only "send-" folders are removed.
+    const QString Parent = Root.Path() + "/run/halvorn-manager/";
+    ASSERT_TRUE(QDir().mkpath(Parent + "send-AAAAAA"));
+    ASSERT_TRUE(QDir().mkpath(Parent + "other"));
+    ASSERT_TRUE(QFile::setPermissions(Root.Path() + "/run/halvorn-manager",
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    auto First = Start();
+    ASSERT_TRUE(First->WaitFor("SHOWN")) << First->Output().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Parent + "send-AAAAAA"));
+    EXPECT_TRUE(QFileInfo(Parent + "other").isDir());
+
+    // A second instance leaves the running one's folders alone.
+    ASSERT_TRUE(QDir().mkpath(Parent + "send-BBBBBB"));
+    auto Second = Start();
+    ASSERT_TRUE(Second->WaitEnded()) << Second->Output().toStdString();
+    EXPECT_TRUE(Second->Output().contains(kAlreadyRunning));
+    EXPECT_TRUE(QFileInfo(Parent + "send-BBBBBB").isDir());
+    First->KillHard();
 }
