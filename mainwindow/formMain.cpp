@@ -1111,7 +1111,7 @@ QString TfrmMain::tvNavEdited(QTreeWidgetItem* Node, const QString& NewText)
         // A folder shown in the info panel shows its new path there (a
         // project or snippet shows its record's data instead).
         QTreeWidgetItem* Current = tvNav->currentItem();
-        if (Current && NavKind(Current) == TNavKind::ProjectFolder)
+        if (Current && (NavKind(Current) == TNavKind::ProjectFolder || NavKind(Current) == TNavKind::SnippetFolder))
             lblPrjInfoName->setText(NavPathCaption(GetNodePath(Current, true)));
     });
     return NewText;

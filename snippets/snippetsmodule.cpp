@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -295,8 +296,15 @@ void TSnippetsModule::NavRenamed(TfrmMain& Main, QTreeWidgetItem* Node, const QS
         ShowWriteError(&Main);
         return;
     }
-    if (!Folder && m_Page && m_Page->CurrentSnippet.Id == Id)
+    if (!Folder && m_Page && m_Page->CurrentSnippet.Id == Id) {
         m_Page->CurrentSnippet.Name = NewText;
+        // The title shows the new name once the node holds it.
+        TfrmMain* Window = &Main;
+        QTimer::singleShot(0, Window, [this, Window, Node] {
+            if (Window->tvNav->currentItem() == Node)
+                UpdateSrcInfoPanel(*Window);
+        });
+    }
 }
 
 bool TSnippetsModule::NavDelete(TfrmMain& Main, QTreeWidgetItem* Node)

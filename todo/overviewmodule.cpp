@@ -984,6 +984,11 @@ void TOverviewModule::FormCreate(TfrmMain& Main)
         window->UpdateStatusBar();
         window->RefreshListLayout();
     });
+    // The selected count in the status bar follows the user's selection.
+    QObject::connect(projects->lvPrjOvrProjects, &QTreeWidget::itemSelectionChanged, window,
+                     [window] { window->UpdateStatusBar(); });
+    QObject::connect(todos->lvPrjOvrToDo, &QTreeWidget::itemSelectionChanged, window,
+                     [window] { window->UpdateStatusBar(); });
 }
 
 void TOverviewModule::ConnectStateMenus(TfrmMain& Main)

@@ -602,3 +602,40 @@ TEST_F(SnippetsWindow, ToolBarShowsEveryCommandWithAnIconAt1024Pixels)
     for (const char* Name : {"tbSourcesCopy", "tbSourcesPaste", "tbSourcesSearch", "tbSourcesBold"})
         EXPECT_FALSE(Page->tbSources->findChild<QToolButton*>(QLatin1String(Name))->icon().name().isEmpty()) << Name;
 }
+
+// The page title follows a rename by F2 on the tree, for the folder and the
+// snippet alike.
+TEST_F(SnippetsWindow, RenameByF2ShowsTheNewNameInThePageTitle)
+{
+    OpenSnippets();
+    Select(Window->RootSnippets);
+    Window->pmnuNavNewFolderClick();
+    ProcessEvents();
+    CommitEditor("Tools");
+    QTreeWidgetItem* Tools = Child(Window->RootSnippets, "Tools");
+    ASSERT_TRUE(Tools);
+    Select(Tools);
+    Window->pmnuNavNewClick();
+    ProcessEvents();
+    QTreeWidgetItem* Snippet = Child(Tools, "Neuer Code-Snippet 1");
+    ASSERT_TRUE(Snippet);
+
+    struct {
+        QTreeWidgetItem* Node;
+        QString NewName;
+        QString Title;
+    } const Cases[] = {
+        {Tools, "Library", "Code-Snippets / Library"},
+        {Snippet, "Sorter", "Sorter (Code-Snippets / Library)"},
+    };
+    for (const auto& C : Cases) {
+        Select(C.Node);
+        Window->tvNav->setFocus();
+        KeyClick(Window->tvNav, Qt::Key_F2);
+        ProcessEvents();
+        CommitEditor(C.NewName);
+        ProcessEvents();
+        EXPECT_EQ(C.Node->text(0), C.NewName);
+        EXPECT_EQ(Window->lblPrjInfoName->text(), C.Title) << C.NewName.toStdString();
+    }
+}

@@ -362,6 +362,9 @@ TEST_F(FormToDoFilter, RenameInPlaceChecksTheName)
         ASSERT_NE(editor, nullptr) << c.NewName;
         editor->setText(c.NewName);
         PressKey(editor, Qt::Key_Return);
+        // Enter ends the rename only: the dialog stays open.
+        EXPECT_TRUE(d->isVisible()) << c.NewName;
+        EXPECT_NE(d->result(), QDialog::Accepted) << c.NewName;
         EXPECT_EQ(d->lvFilter->topLevelItem(0)->text(0), c.Expected) << c.NewName;
         TFilterItem f;
         d->FilterList().Get(0, f);

@@ -703,3 +703,35 @@ TEST_F(Overview, TitleColumnStaysReadableAt1024Pixels)
     ASSERT_TRUE(List->isVisible());
     EXPECT_GE(List->columnWidth(FindColumnByTag(List, 5)), hvmtest::ReadableColumnWidth(List));
 }
+
+// The status bar counts the selected rows of the list in front as the user
+// moves through them, on both overview tabs.
+TEST_F(Overview, StatusBarFollowsTheSelectionOfBothLists)
+{
+    OpenWindow();
+    AddProjects();
+    SelectRoot();
+    Search("*");
+    struct {
+        int Tab;
+        QTreeWidget* List;
+        QString Expected;
+    } const cases[] = {
+        {0, Projects()->lvPrjOvrProjects, QString::fromUtf8(" Übersicht: 3 (1 ausgew.)")},
+        {1, ToDos()->lvPrjOvrToDo, QString::fromUtf8(" Übersicht: 4 (1 ausgew.)")},
+    };
+    for (const auto& c : cases) {
+        Window->pcPrjOvr->setCurrentIndex(c.Tab);
+        ProcessEvents();
+        QTreeWidget* list = c.List;
+        ASSERT_GE(list->topLevelItemCount(), 2) << c.Tab;
+        list->clearSelection();
+        ProcessEvents();
+        // The user moves through the list with the keys.
+        list->setFocus();
+        PressKey(list, Qt::Key_End);
+        PressKey(list, Qt::Key_Up);
+        EXPECT_EQ(list->selectedItems().size(), 1) << c.Tab;
+        EXPECT_EQ(Window->StatusText(0), c.Expected) << c.Tab;
+    }
+}
