@@ -125,4 +125,7 @@ void TContactsModule::ShowOnlyPerson(TfrmMain& Main, qint64 PersonId)
     Main.tvNav->setCurrentItem(Main.RootPersons);
     Main.SkipPersonsSearch = false;
     m_Persons->LoadPersonsList(PersonId, PersonsOnePersonFilter(PersonId), -1, true);
+    // The control that started the jump is on the hidden project page: the
+    // keyboard goes to the person shown, so its keys work at once.
+    m_Persons->lvPersons->setFocus(Qt::OtherFocusReason);
 }

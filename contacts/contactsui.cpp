@@ -187,6 +187,8 @@ TCommentFilesPage BuildCommentFilesPage(int TableId, QWidget* OwnerForm)
     TCommentFilesPage p;
     p.Page = Named(new QWidget, QStringLiteral("tabMisc"));
     p.Comment = Named(new QPlainTextEdit(p.Page), QStringLiteral("txtComment"));
+    // Like the dialogs' other memos: Tab moves on to the attached files.
+    p.Comment->setTabChangesFocus(true);
     p.Edit = Named(new QToolButton(p.Page), QStringLiteral("btnCommentEdit"));
     p.Edit->setIcon(MainImage(8));
     p.Edit->setAutoRaise(true);

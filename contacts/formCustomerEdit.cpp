@@ -756,6 +756,26 @@ void TfrmCustomerEdit::showEvent(QShowEvent* Event)
         RestoreColumnLayout(lvLicenses, Settings.Licenses.ColumnData, kLicensesColumnCount);
         m_LicensesLaidOut = true;
     }
+    FocusFirstField();
+}
+
+// The dialog opens ready for typing: on the licences page the licence list
+// (so its keys work at once), elsewhere the first field of the shown page.
+void TfrmCustomerEdit::FocusFirstField()
+{
+    QWidget* page = pcCustomer->currentWidget();
+    if (!page)
+        return;
+    if (page == tabLicenses) {
+        lvLicenses->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget* w = page->nextInFocusChain();
+    for (int guard = 0; w && w != page && guard < 1000; ++guard, w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void TfrmCustomerEdit::done(int Result)

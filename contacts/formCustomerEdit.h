@@ -85,6 +85,7 @@ public:
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    void FocusFirstField();
     void done(int Result) override;
 
 private:

@@ -413,6 +413,44 @@ TEST_F(AddressBook, InListSearchOpenFileAndANewPersonFromTheRoleDialog)
     EXPECT_EQ(MainDatabase->GetTable("SELECT personid FROM persrole;")->FieldAsInteger(0), PersonId("Neumann"));
 }
 
+// After the jump from a role to its person the keyboard is on the persons
+// list: Ctrl+E right away edits the person shown, without a click first.
+TEST_F(AddressBook, TheJumpToAPersonLeavesTheKeyboardOnThePersonsList)
+{
+    TfrmMain& W = OpenBook();
+    MainDatabase->ExecSQL("INSERT INTO projects(name,title) VALUES('Alpha','Alpha');");
+    MainDatabase->ExecSQL("INSERT INTO persons(name, firstname, gender) VALUES('Zeller', 'Anna', 1);");
+    MainDatabase->ExecSQL("INSERT INTO persrole(projectid, personid, role) VALUES(1, 1, 'Grafiker');");
+    W.FillProjectTree();
+    ProcessEvents();
+    W.tvNav->setCurrentItem(Child(W.RootProjects, "Alpha"));
+    ProcessEvents();
+    ASSERT_TRUE(ClickRow(Roles().List(), "Anna Zeller"));
+    auto* jump = W.findChild<QToolButton*>("tbPersRoleSelectPerson");
+    ASSERT_TRUE(jump);
+    pagestest::MouseClick(jump);
+    ProcessEvents();
+    ASSERT_EQ(W.tvNav->currentItem(), W.RootPersons);
+    ASSERT_EQ(Captions(Page().lvPersons), QStringList{"Zeller"});
+    EXPECT_EQ(hvmtest::KeyboardTarget(), Page().lvPersons);
+
+    QString shownName;
+    const bool edited = hvmtest::WhenShown<TfrmPersonEdit>(
+        [&](TfrmPersonEdit& D) {
+            EXPECT_EQ(D.windowTitle(), "Person bearbeiten");
+            shownName = D.txtName->text();
+            D.reject();
+        },
+        [&] {
+            QWindow* win = W.windowHandle();
+            qt_handleKeyEvent(win, QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier);
+            qt_handleKeyEvent(win, QEvent::KeyRelease, Qt::Key_E, Qt::ControlModifier);
+            ProcessEvents();
+        });
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(shownName, "Zeller");
+}
+
 } // namespace
 
 // At 1,024 pixels of window width the persons page's tool bar and the role

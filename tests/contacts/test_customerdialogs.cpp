@@ -5,6 +5,7 @@
 #include "contacts/daypicker.h"
 #include "contacts/formCustomerEdit.h"
 #include "contacts/formLicenseEdit.h"
+#include "contacts/formPersonEdit.h"
 #include "contacts/texttoolbar.h"
 #include "core/schema.h"
 #include "core/settings.h"
@@ -33,8 +34,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace {
 
@@ -258,6 +263,46 @@ TEST_F(CustomerDialogs, LicenceDialogCombosMenusAndButtons)
     QFile::remove(Tmp.File("Templates/Licenses/Standard.txt"));
     TfrmLicenseEdit empty(-1, &customer);
     EXPECT_FALSE(empty.tbConfirmTemplate->isEnabled());
+}
+
+// The comment on the last page of the person, customer and licence dialogs
+// is typed like every other memo of these dialogs: Tab leaves it for the
+// next control (the attached files) instead of writing a tab character.
+TEST_F(CustomerDialogs, TabLeavesTheCommentOfEveryContactDialog)
+{
+    TfrmPersonEdit person;
+    TfrmCustomerEdit customer(-1);
+    TfrmLicenseEdit licence(-1, nullptr);
+    const struct {
+        const char* Dialog;
+        QDialog* Form;
+        QTabWidget* Pages;
+        QPlainTextEdit* Comment;
+    } cases[] = {{"person", &person, person.pcPersons, person.txtComment},
+                 {"customer", &customer, customer.pcCustomer, customer.txtComment},
+                 {"licence", &licence, licence.findChild<QTabWidget*>(), licence.txtComment}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Dialog);
+        ASSERT_TRUE(c.Pages && c.Comment);
+        c.Form->show();
+        for (int i = 0; i < c.Pages->count(); ++i)
+            if (c.Pages->widget(i)->isAncestorOf(c.Comment))
+                c.Pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        c.Form->activateWindow();
+        c.Comment->setFocus();
+        QApplication::processEvents();
+        pagestest::KeyClicks(c.Comment, "Notiz");
+        // The key as the window system delivers it, with its "\t" text.
+        QWindow* w = c.Form->windowHandle();
+        ASSERT_TRUE(w);
+        qt_handleKeyEvent(w, QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        qt_handleKeyEvent(w, QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QApplication::processEvents();
+        EXPECT_EQ(c.Comment->toPlainText(), "Notiz");
+        EXPECT_NE(QApplication::focusWidget(), c.Comment);
+        c.Form->hide();
+    }
 }
 
 } // namespace

@@ -285,3 +285,56 @@ TEST_F(CustomersWindow, HostileStoredSearchAndSortOrderListNothingTheyShouldNotA
 }
 
 } // namespace
+
+namespace {
+
+// A user who opens a new customer types the name at once, without clicking a
+// field first: the dialog opens on the contact page with the family name
+// focused. After OK the customer reopens on its licences with the licence
+// list focused, so Ctrl+N right away adds a licence.
+TEST_F(CustomersWindow, DialogsOpenWithTheFirstFieldOfTheShownPageFocused)
+{
+    OpenCustomers();
+    QString licenceNumber;
+    const bool seen = CustomerDialogsInTurn(
+        {{"Kunde erstellen",
+          [&](TfrmCustomerEdit& D) {
+              ProcessEvents();
+              EXPECT_EQ(D.pcCustomer->currentWidget(), D.tabContact);
+              QWidget* target = hvmtest::KeyboardTarget();
+              EXPECT_EQ(target, D.txtName);
+              if (target)
+                  pagestest::KeyClicks(target, "Alpha");
+              Press(hvmtest::KeyboardTarget() ? hvmtest::KeyboardTarget() : &D, Qt::Key_Return);
+          }},
+         {"Kunde bearbeiten",
+          [&](TfrmCustomerEdit& D) {
+              ProcessEvents();
+              EXPECT_EQ(D.pcCustomer->currentWidget(), D.tabLicenses);
+              QWidget* target = hvmtest::KeyboardTarget();
+              EXPECT_EQ(target, D.lvLicenses);
+              EXPECT_TRUE(hvmtest::WhenShown<TfrmLicenseEdit>(
+                  [&](TfrmLicenseEdit& L) {
+                      licenceNumber = L.txtLicNo->text();
+                      pagestest::KeyClick(L.txtLicNo, Qt::Key_Return);
+                  },
+                  [&] {
+                      QWidget* w = target ? target : &D;
+                      QWindow* win = w->window()->windowHandle();
+                      qt_handleKeyEvent(win, QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+                      qt_handleKeyEvent(win, QEvent::KeyRelease, Qt::Key_N, Qt::ControlModifier);
+                      ProcessEvents();
+                  }));
+              Press(D.txtRegName, Qt::Key_Escape);
+          }}},
+        [&] { Press(Page().lvCustomers, Qt::Key_N, Qt::ControlModifier); });
+    ProcessEvents();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(licenceNumber, "L-1");
+    auto row = MainDatabase->GetTable("SELECT name, custno FROM customers;");
+    ASSERT_EQ(row->RowCount(), 1);
+    EXPECT_EQ(row->FieldAsString(0), "Alpha");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM licenses;"), 1);
+}
+
+} // namespace
