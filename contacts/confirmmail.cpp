@@ -1,6 +1,8 @@
 #include "contacts/confirmmail.h"
 
+#include "contacts/customers.h"
 #include "core/fileutils.h"
+#include "core/timeutils.h"
 #include "core/language.h"
 #include "core/settings.h"
 #include "platform/mailer.h"
@@ -447,4 +449,53 @@ QString DefaultConfirmTemplateFile(const QString& SettingsDir)
             Found = Item.FilePath;
     }
     return Found;
+}
+
+namespace {
+
+std::optional<QDate> RecordDay(const QString& DayNumber)
+{
+    const qint64 Day = DayNumber.toLongLong();
+    if (Day <= 0 || Day >= 2958466)   // not set, or beyond 9999-12-31
+        return std::nullopt;
+    return DayNumberToDate(int(Day));
+}
+
+} // namespace
+
+TConfirmValues ConfirmValuesOfRecords(const TCustomerRecord& Customer, const TLicenseRecord& Licence)
+{
+    TConfirmValues V;
+    SetConfirmProgramInfo(V);
+    const std::pair<QString TConfirmValues::*, const char*> CustomerFields[] = {
+        {&TConfirmValues::CustNo, "custno"},       {&TConfirmValues::RegName, "regname"},
+        {&TConfirmValues::Name, "name"},           {&TConfirmValues::FirstName, "firstname"},
+        {&TConfirmValues::MidName, "midname"},     {&TConfirmValues::Alias, "alias"},
+        {&TConfirmValues::Prefix, "prefix"},       {&TConfirmValues::Suffix, "suffix"},
+        {&TConfirmValues::Comment, "comment"},     {&TConfirmValues::Firm, "firm"},
+        {&TConfirmValues::Dept, "dept"},           {&TConfirmValues::UstId, "ustid"},
+        {&TConfirmValues::State, "state"},         {&TConfirmValues::Country, "country"},
+        {&TConfirmValues::PostalCode, "postalcode"}, {&TConfirmValues::City, "city"},
+        {&TConfirmValues::Street, "street"},       {&TConfirmValues::Number, "number"},
+        {&TConfirmValues::Telephone, "telephone"}, {&TConfirmValues::Mobile, "mobile"},
+        {&TConfirmValues::Fax, "fax"},             {&TConfirmValues::MiscPhone, "miscphone"},
+        {&TConfirmValues::Website, "website"},     {&TConfirmValues::Email, "email"}};
+    for (const auto& F : CustomerFields)
+        V.*F.first = Customer.Value(F.second);
+    V.BirthDate = RecordDay(Customer.Value("birthdate"));
+    const std::pair<QString TConfirmValues::*, const char*> LicenceFields[] = {
+        {&TConfirmValues::LicNo, "number"},         {&TConfirmValues::LicType, "type"},
+        {&TConfirmValues::LicModel, "model"},       {&TConfirmValues::LicProduct, "product"},
+        {&TConfirmValues::LicAddInfo, "addinfo"},   {&TConfirmValues::LicenseKey, "licensekey"},
+        {&TConfirmValues::LicComment, "comment"}};
+    for (const auto& F : LicenceFields)
+        V.*F.first = Licence.Value(F.second);
+    V.LicCount = Licence.Value("count").toInt();
+    const std::pair<std::optional<QDate> TConfirmValues::*, const char*> Dates[] = {
+        {&TConfirmValues::RequestDate, "daterequest"}, {&TConfirmValues::IssueDate, "dateissue"},
+        {&TConfirmValues::SentDate, "datesent"},       {&TConfirmValues::ValidFromDate, "datevalidfrom"},
+        {&TConfirmValues::ValidToDate, "datevalidto"}};
+    for (const auto& D : Dates)
+        V.*D.first = RecordDay(Licence.Value(D.second));
+    return V;
 }

@@ -72,6 +72,13 @@ struct TConfirmValues {
 // The program's name and version as the templates show them.
 void SetConfirmProgramInfo(TConfirmValues& Values);
 
+struct TCustomerRecord;
+struct TLicenseRecord;
+// The values of a customer and a licence as their dialogs hold them (the
+// program name and version set, the clock's time): day numbers of 0 are
+// dates not set, memo texts keep their line breaks.
+TConfirmValues ConfirmValuesOfRecords(const TCustomerRecord& Customer, const TLicenseRecord& Licence);
+
 // The filled template, dates written with Formats (short date
 // "ddddd", long time "tt").
 QString ExpandConfirmTemplate(const QString& Template, const TConfirmValues& Values,

@@ -3,6 +3,7 @@
 #include "contacts/contactsdb.h"
 #include "contacts/contactsui.h"
 #include "contacts/formCustomerEdit.h"
+#include "contacts/valuefields.h"
 #include "core/language.h"
 #include "core/settings.h"
 #include "core/sqlitedb.h"
@@ -423,8 +424,15 @@ bool TCustomersPage::RunCustomerDialog(TCustomerRecord& Record, bool EditMode)
     dialog.setWindowTitle(EditMode ? Lang("Cust|frmTitleEdit", "Kunde bearbeiten") : Lang("Cust|frmTitleAdd", "Kunde erstellen"));
     if (EditMode)
         dialog.LoadRecord(Record);
-    else if (MainDatabase)
-        dialog.txtCustNo->setText(NextRecordNumber(*MainDatabase, QStringLiteral("customers"), QStringLiteral("C-")));
+    else
+        switch (AutoNumberMode(TValueField::CustNo, Settings.Customers.LastCustNoPlgIdx)) {
+        case TAutoNumber::Program:
+            if (MainDatabase)
+                dialog.txtCustNo->setText(NextRecordNumber(*MainDatabase, QStringLiteral("customers"), QStringLiteral("C-")));
+            break;
+        case TAutoNumber::Plugin: dialog.CustNoValue->ButtonClick(); break;
+        case TAutoNumber::None: break;   // the user clicks the button
+        }
     dialog.ShowFirstPage(!EditMode);
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (ok)

@@ -4,6 +4,7 @@
 #include "contacts/contactsui.h"
 #include "contacts/daypicker.h"
 #include "contacts/formLicenseEdit.h"
+#include "contacts/valuefields.h"
 #include "contacts/texttoolbar.h"
 #include "core/dialogkeys.h"
 #include "core/language.h"
@@ -167,6 +168,16 @@ TfrmCustomerEdit::TfrmCustomerEdit(qint64 CustomerId, QWidget* Parent) : QDialog
     connect(btnCommentEdit, &QToolButton::clicked, this, &TfrmCustomerEdit::btnCommentEditClick);
 
     ApplyLanguage();
+    pmnuPlgCustNo = Named(new QMenu(this), QStringLiteral("pmnuPlgCustNo"));
+    pmnuPlgRegData = Named(new QMenu(this), QStringLiteral("pmnuPlgRegData"));
+    CustNoValue = std::make_unique<TValueFieldControl>(
+        TValueField::CustNo, btnCustNo, pmnuPlgCustNo, Settings.Customers.LastCustNoPlgIdx,
+        [this] { return txtCustNo->text(); }, [this](const QString& T) { txtCustNo->setText(T); });
+    RegDataValue = std::make_unique<TValueFieldControl>(
+        TValueField::CustRegData, tbRegPlugin, pmnuPlgRegData, Settings.Customers.LastRegDataPlgIdx,
+        [this] { return WidgetTextToCrLf(txtRegData->toPlainText()); },
+        [this](const QString& T) { txtRegData->setPlainText(CrLfToWidgetText(T)); });
+    FillPlgCustRegDataMenu();
     FillValueLists();
     Birthdate->CheckClick();
     SetColumnAutoSize(lvLicenses, ltProduct, Settings.ListAutoSize);
@@ -673,9 +684,15 @@ bool TfrmCustomerEdit::RunLicenseDialog(TLicenseRecord& Record, bool EditMode)
     dialog.setWindowTitle(EditMode ? Lang("Lic|frmTitleEdit", "Lizenz bearbeiten") : Lang("Lic|frmTitleAdd", "Lizenz hinzufügen"));
     if (EditMode)
         dialog.LoadRecord(Record);
-    else if (MainDatabase)
-        // No licence-number plug-in is loaded: the program numbers.
-        dialog.txtLicNo->setText(NextRecordNumber(*MainDatabase, QStringLiteral("licenses"), QStringLiteral("L-")));
+    else
+        switch (AutoNumberMode(TValueField::LicNo, Settings.Licenses.LastLicNoPlgIdx)) {
+        case TAutoNumber::Program:
+            if (MainDatabase)
+                dialog.txtLicNo->setText(NextRecordNumber(*MainDatabase, QStringLiteral("licenses"), QStringLiteral("L-")));
+            break;
+        case TAutoNumber::Plugin: dialog.LicNoValue->ButtonClick(); break;
+        case TAutoNumber::None: break;   // the user clicks the button
+        }
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (ok) {
         Record = dialog.Record();
@@ -743,9 +760,20 @@ void TfrmCustomerEdit::DeleteLicenses()
 
 // ---------------------------------------------------------------------------
 
+void TfrmCustomerEdit::FillPlgCustNoMenu()
+{
+    CustNoValue->FillMenu();
+}
+
+void TfrmCustomerEdit::FillPlgCustRegDataMenu()
+{
+    RegDataValue->FillMenu();
+}
+
 void TfrmCustomerEdit::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
+    FillPlgCustNoMenu();
     if (m_Shown)
         return;
     m_Shown = true;

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <memory>
+
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -24,6 +26,7 @@ class TDayPicker;
 class TFilesPane;
 class TTextToolBar;
 class TfrmLicenseEdit;
+class TValueFieldControl;
 
 class TfrmCustomerEdit : public QDialog {
     Q_OBJECT
@@ -81,6 +84,12 @@ public:
     QMenu *pmnuLicenses = nullptr, *pmnuLicensesOpenFile = nullptr;
     TFilesPane* Files = nullptr;
     QPushButton *btnOk = nullptr, *btnCancel = nullptr;
+    // The plug-in value fields: the customer number and the registration
+    // data, with their menus.
+    QMenu *pmnuPlgCustNo = nullptr, *pmnuPlgRegData = nullptr;
+    std::unique_ptr<TValueFieldControl> CustNoValue, RegDataValue;
+    void FillPlgCustNoMenu();
+    void FillPlgCustRegDataMenu();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -1,9 +1,11 @@
 #include "contacts/formLicenseEdit.h"
 
+#include "contacts/confirmmail.h"
 #include "contacts/contactsui.h"
 #include "contacts/daypicker.h"
 #include "contacts/formCustomerEdit.h"
 #include "contacts/texttoolbar.h"
+#include "contacts/valuefields.h"
 #include "core/dialogkeys.h"
 #include "core/fileutils.h"
 #include "core/language.h"
@@ -20,6 +22,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -116,22 +119,33 @@ TfrmLicenseEdit::TfrmLicenseEdit(qint64 LicenseId, TfrmCustomerEdit* Customer)
     tbRegPlugin->setEnabled(false);
     RegDataBar->ToolBar()->addWidget(tbRegPlugin);
     connect(tbRegDataFromCust, &QToolButton::clicked, this, &TfrmLicenseEdit::TakeOverRegData);
-    // Confirmation: the template and send menus (sending is connected by
-    // the confirmations module; until then it stays disabled).
+    // Confirmation: the template button loads the default template, its
+    // menu any template; the send button sends to the first address, its
+    // menu to the chosen one.
     ConfirmBar->ToolBar()->addSeparator();
     pmnuConfirmTemplate = Named(new QMenu(this), QStringLiteral("pmnuConfirmTemplate"));
     pmnuConfirmSendMail = Named(new QMenu(this), QStringLiteral("pmnuConfirmSendMail"));
     tbConfirmTemplate = Named(new QToolButton(ConfirmBar->ToolBar()), QStringLiteral("tbConfirmTemplate"));
     tbConfirmTemplate->setIcon(MainImage(8));
     tbConfirmTemplate->setMenu(pmnuConfirmTemplate);
-    tbConfirmTemplate->setPopupMode(QToolButton::InstantPopup);
+    tbConfirmTemplate->setPopupMode(QToolButton::MenuButtonPopup);
     tbConfirmSend = Named(new QToolButton(ConfirmBar->ToolBar()), QStringLiteral("tbConfirmSend"));
     tbConfirmSend->setIcon(MainImage(16));
     tbConfirmSend->setMenu(pmnuConfirmSendMail);
-    tbConfirmSend->setPopupMode(QToolButton::InstantPopup);
+    tbConfirmSend->setPopupMode(QToolButton::MenuButtonPopup);
     ConfirmBar->ToolBar()->addWidget(tbConfirmTemplate);
     ConfirmBar->ToolBar()->addWidget(tbConfirmSend);
     connect(txtConfirmData, &QPlainTextEdit::textChanged, this, &TfrmLicenseEdit::UpdateSendButton);
+    connect(tbConfirmTemplate, &QToolButton::clicked, this, &TfrmLicenseEdit::tbConfirmTemplateClick);
+    connect(tbConfirmSend, &QToolButton::clicked, this, &TfrmLicenseEdit::tbConfirmSendClick);
+    connect(pmnuConfirmTemplate, &QMenu::triggered, this,
+            [this](QAction* Item) { LoadConfirmTemplate(Item->data().toString()); });
+    connect(pmnuConfirmSendMail, &QMenu::triggered, this,
+            [this](QAction* Item) { SendConfirmTo(Item->data().toString()); });
+    connect(pcLicense, &QTabWidget::currentChanged, this, [this] {
+        if (pcLicense->currentWidget() == tabConfirm && txtConfirmData->toPlainText().isEmpty())
+            tbConfirmTemplateClick();
+    });
 
     btnOk = Named(new QPushButton(this), QStringLiteral("btnOk"));
     btnCancel = Named(new QPushButton(this), QStringLiteral("btnCancel"));
@@ -150,12 +164,45 @@ TfrmLicenseEdit::TfrmLicenseEdit(qint64 LicenseId, TfrmCustomerEdit* Customer)
             [this] { EditMemoText(this, txtComment, Lang("Lic|CommentEditTitle", "Kommentar bearbeiten")); });
 
     ApplyLanguage();
+    pmnuPlgLicNo = Named(new QMenu(this), QStringLiteral("pmnuPlgLicNo"));
+    pmnuPlgLicKey = Named(new QMenu(this), QStringLiteral("pmnuPlgLicKey"));
+    pmnuPlgRegData = Named(new QMenu(this), QStringLiteral("pmnuPlgRegData"));
+    LicNoValue = std::make_unique<TValueFieldControl>(
+        TValueField::LicNo, btnLicNo, pmnuPlgLicNo, Settings.Licenses.LastLicNoPlgIdx,
+        [this] { return txtLicNo->text(); }, [this](const QString& T) { txtLicNo->setText(T); });
+    LicKeyValue = std::make_unique<TValueFieldControl>(
+        TValueField::LicKey, btnLicKey, pmnuPlgLicKey, Settings.Licenses.LastLicKeyPlgIdx,
+        [this] { return txtLicKey->text(); }, [this](const QString& T) { txtLicKey->setText(T); });
+    RegDataValue = std::make_unique<TValueFieldControl>(
+        TValueField::LicRegData, tbRegPlugin, pmnuPlgRegData, Settings.Licenses.LastRegDataPlgIdx,
+        [this] { return WidgetTextToCrLf(txtRegData->toPlainText()); },
+        [this](const QString& T) { txtRegData->setPlainText(CrLfToWidgetText(T)); });
+    FillPlgLicNoMenu();
+    FillPlgLicKeyMenu();
+    FillPlgLicRegDataMenu();
     FillCombos();
     FillMenus();
     UpdateSendButton();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     resize(640, 560);
+}
+
+TfrmLicenseEdit::~TfrmLicenseEdit() = default;
+
+void TfrmLicenseEdit::FillPlgLicNoMenu()
+{
+    LicNoValue->FillMenu();
+}
+
+void TfrmLicenseEdit::FillPlgLicKeyMenu()
+{
+    LicKeyValue->FillMenu();
+}
+
+void TfrmLicenseEdit::FillPlgLicRegDataMenu()
+{
+    RegDataValue->FillMenu();
 }
 
 QWidget* TfrmLicenseEdit::BuildLicensePage()
@@ -167,7 +214,7 @@ QWidget* TfrmLicenseEdit::BuildLicensePage()
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         Edit = Named(new QLineEdit(row), EditName);
-        // The value button is connected by the confirmations module.
+        // The value button asks a plug-in (TValueFieldControl).
         Button = Named(new QToolButton(row), ButtonName);
         Button->setIcon(MainImage(26));
         Button->setEnabled(false);
@@ -283,30 +330,57 @@ void TfrmLicenseEdit::FillCombos()
 void TfrmLicenseEdit::FillMenus()
 {
     pmnuConfirmTemplate->clear();
-    QStringList templates;
-    ListFiles(Settings.SettingsDir + QStringLiteral("Templates/Licenses/"), QStringLiteral("*.txt"), templates);
-    for (const QString& t : templates) {
-        const QString caption = t.left(t.size() - 4);
-        if (caption.isEmpty())
-            continue;
-        // Loading a template into the confirmation text is connected by the
-        // confirmations module.
-        pmnuConfirmTemplate->addAction(EscapeAccelerators(caption))->setData(t);
-    }
+    // Each item carries the path of its file: a caption is never turned
+    // back into a path.
+    for (const TConfirmTemplateItem& t : ListConfirmTemplates(Settings.SettingsDir))
+        pmnuConfirmTemplate->addAction(EscapeAccelerators(t.Caption))->setData(t.FilePath);
     tbConfirmTemplate->setEnabled(!pmnuConfirmTemplate->isEmpty());
     pmnuConfirmSendMail->clear();
     if (m_Customer)
         for (const QString& line : m_Customer->txtEMail->toPlainText().split(QLatin1Char('\n'))) {
-            if (!line.trimmed().isEmpty())
-                pmnuConfirmSendMail->addAction(EscapeAccelerators(line.trimmed()));
+            const QString address = line.trimmed();
+            if (!address.isEmpty())
+                pmnuConfirmSendMail->addAction(EscapeAccelerators(address))->setData(address);
         }
 }
 
 void TfrmLicenseEdit::UpdateSendButton()
 {
-    // Sending is connected by the confirmations module; until then the
-    // button stays disabled whatever the text and the addresses.
-    tbConfirmSend->setEnabled(false);
+    tbConfirmSend->setEnabled(!pmnuConfirmSendMail->isEmpty() && !txtConfirmData->toPlainText().trimmed().isEmpty());
+}
+
+void TfrmLicenseEdit::LoadConfirmTemplate(const QString& Path)
+{
+    if (Path.isEmpty() || !QFileInfo(Path).isFile())
+        return;
+    const QString text = ReadFileText(Path);
+    if (m_Customer) {
+        const TConfirmValues values = ConfirmValuesOfRecords(m_Customer->Record(), Record());
+        txtConfirmData->setPlainText(CrLfToWidgetText(ExpandConfirmTemplate(text, &values)));
+    } else {
+        txtConfirmData->setPlainText(CrLfToWidgetText(ExpandConfirmTemplate(text, nullptr)));
+    }
+}
+
+void TfrmLicenseEdit::tbConfirmTemplateClick()
+{
+    LoadConfirmTemplate(DefaultConfirmTemplateFile(Settings.SettingsDir));
+}
+
+void TfrmLicenseEdit::SendConfirmTo(const QString& Address)
+{
+    try {
+        SendConfirmMail(this, WidgetTextToCrLf(txtConfirmData->toPlainText()), Address,
+                        WidgetTextToCrLf(txtLicFileData->toPlainText()), ConfirmSendOptionsFromSettings());
+    } catch (const std::exception&) {
+        // SendConfirmMail shows its own errors; nothing may leave the slot.
+    }
+}
+
+void TfrmLicenseEdit::tbConfirmSendClick()
+{
+    if (!pmnuConfirmSendMail->isEmpty())
+        SendConfirmTo(pmnuConfirmSendMail->actions().first()->data().toString());
 }
 
 void TfrmLicenseEdit::FillVersionCombo()

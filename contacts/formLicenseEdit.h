@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QHash>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -22,12 +24,14 @@ class TDayPicker;
 class TFilesPane;
 class TTextToolBar;
 class TfrmCustomerEdit;
+class TValueFieldControl;
 
 class TfrmLicenseEdit : public QDialog {
     Q_OBJECT
 public:
     // LicenseId -1: a new licence. Customer: the open customer dialog.
     TfrmLicenseEdit(qint64 LicenseId, TfrmCustomerEdit* Customer);
+    ~TfrmLicenseEdit() override;
 
     bool EditMode() const { return m_LicenseId >= 0; }
     qint64 LicenseId() const { return m_LicenseId; }
@@ -40,6 +44,12 @@ public:
     void btnOkClick();
     void TakeOverRegData();
     void UpdateSendButton();
+    // The confirmation page: loads the template file Path (a missing file
+    // changes nothing), the default template, and sends the text to Address.
+    void LoadConfirmTemplate(const QString& Path);
+    void tbConfirmTemplateClick();
+    void SendConfirmTo(const QString& Address);
+    void tbConfirmSendClick();
 
     QTabWidget* pcLicense = nullptr;
     QWidget *tabLicense = nullptr, *tabRegData = nullptr, *tabLicFile = nullptr, *tabConfirm = nullptr, *tabMisc = nullptr;
@@ -57,6 +67,12 @@ public:
     QMenu *pmnuConfirmTemplate = nullptr, *pmnuConfirmSendMail = nullptr;
     TFilesPane* Files = nullptr;
     QPushButton *btnOk = nullptr, *btnCancel = nullptr;
+    // The plug-in value fields: licence number, key, registration data.
+    QMenu *pmnuPlgLicNo = nullptr, *pmnuPlgLicKey = nullptr, *pmnuPlgRegData = nullptr;
+    std::unique_ptr<TValueFieldControl> LicNoValue, LicKeyValue, RegDataValue;
+    void FillPlgLicNoMenu();
+    void FillPlgLicKeyMenu();
+    void FillPlgLicRegDataMenu();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -1,4 +1,5 @@
 #include "plugins/pluginsmodule.h"
+#include "plugins/valueprovider.h"
 
 #include "core/language.h"
 #include "core/settings.h"
@@ -133,6 +134,8 @@ void TPluginsModule::FormCreate(TfrmMain& Main)
         QObject::connect(Pages->Product(), &TProductPages::ProdVerClicked, m_Context.get(),
                          Guarded([this, &Main] { ProdVerItem(Main, Settings.LastProdVerPlgIdx, true); }));
     }
+    m_ValueProvider = std::make_unique<TValueProvider>(MakePluginValueProvider(*PM, [&Main] { Main.RefreshAllViews(); }));
+    SetValueProvider(m_ValueProvider.get());
     BuildPluginsMenu(Main);
 }
 
@@ -150,6 +153,9 @@ void TPluginsModule::SettingsChanged(TfrmMain& Main)
 
 void TPluginsModule::FormDestroy(TfrmMain&)
 {
+    if (ValueProvider() == m_ValueProvider.get())
+        SetValueProvider(nullptr);
+    m_ValueProvider.reset();
     m_Context.reset();
     HostContext() = THostContext();
     CloseAppQueries();

@@ -11,6 +11,7 @@
 class QAction;
 class QObject;
 class TPluginManager;
+struct TValueProvider;
 
 class TPluginsModule : public TMainModule {
 public:
@@ -43,4 +44,6 @@ private:
 
     std::unique_ptr<TPluginManager> m_Manager;
     std::unique_ptr<QObject> m_Context;
+    // The value fields of the customer and licence dialogs.
+    std::unique_ptr<TValueProvider> m_ValueProvider;
 };

@@ -5,8 +5,11 @@
  * two sub-items: the first puts the product name in upper case, the second
  * adds the product version to the project's version list through SQL (and
  * asks the program to reload its views). It offers "2.0.0" as product
- * version and writes every event it hears to "example_c.log" in its own
- * folder.
+ * version, numbers customers ("EXC-1001", "EXC-1002", ...; automatically,
+ * as its customer numbers are not manual) and licences ("EXL-1", ...),
+ * makes licence keys from the licence number given (asking the program to
+ * reload its views) and signs registration data. It writes every event it
+ * hears to "example_c.log" in its own folder.
  */
 #include "plugins/hvm_plugin.h"
 
@@ -77,6 +80,11 @@ HVMP_EXPORT int32_t HVMP_GetInfo(int32_t Code, char** Value)
     case 2: Answer(Value, "1.0"); return 1;
     case 3: Answer(Value, "Example tools"); return 1;
     case 4: Answer(Value, "Upper-case product name\r\nAdd version to list"); return 1;
+    case 5: Answer(Value, "Example customer number"); return 1;
+    case 6: Answer(Value, "Example customer registration"); return 1;
+    case 7: Answer(Value, "Example licence number"); return 1;
+    case 8: Answer(Value, "Example licence key"); return 1;
+    case 9: Answer(Value, "Example licence registration"); return 1;
     case 10: Answer(Value, "Example version"); return 1;
     case 105: Answer(Value, "FALSE"); return 1;
     case 106: Answer(Value, "no"); return 1;
@@ -131,6 +139,67 @@ HVMP_EXPORT int32_t HVMP_MenuItemProdVer(char** Value)
     Answer(Value, "2.0.0");
     return 0;
 }
+
+static int CustomerCount;
+static int LicenceCount;
+
+HVMP_EXPORT int32_t HVMP_MenuItemCustNo(char** Value)
+{
+    char Text[32];
+    Log("MenuItemCustNo", *Value);
+    snprintf(Text, sizeof Text, "EXC-%d", 1001 + CustomerCount++);
+    Answer(Value, Text);
+    return 0;
+}
+
+HVMP_EXPORT int32_t HVMP_MenuItemLicNo(char** Value)
+{
+    char Text[32];
+    Log("MenuItemLicNo", *Value);
+    snprintf(Text, sizeof Text, "EXL-%d", 1 + LicenceCount++);
+    Answer(Value, Text);
+    return 0;
+}
+
+/* The key is the text given, reversed, behind "KEY-"; nothing without one. */
+HVMP_EXPORT int32_t HVMP_MenuItemLicKey(char** Value)
+{
+    size_t N, I;
+    char* Key;
+    Log("MenuItemLicKey", *Value);
+    if (!*Value || !**Value)
+        return 0;
+    N = strlen(*Value);
+    Key = (char*)malloc(N + 5);
+    if (!Key)
+        return 0;
+    memcpy(Key, "KEY-", 4);
+    for (I = 0; I < N; ++I)
+        Key[4 + I] = (*Value)[N - 1 - I];
+    Key[4 + N] = 0;
+    free(*Value);
+    *Value = Key;
+    return 1;
+}
+
+static int32_t SignRegData(const char* Event, char** Value)
+{
+    const char* Sign = "\r\n-- signed by Example C";
+    size_t N = *Value ? strlen(*Value) : 0;
+    char* Text = (char*)malloc(N + strlen(Sign) + 1);
+    Log(Event, *Value);
+    if (!Text)
+        return 0;
+    if (N)
+        memcpy(Text, *Value, N);
+    strcpy(Text + N, Sign);
+    free(*Value);
+    *Value = Text;
+    return 0;
+}
+
+HVMP_EXPORT int32_t HVMP_MenuItemCustRegData(char** Value) { return SignRegData("MenuItemCustRegData", Value); }
+HVMP_EXPORT int32_t HVMP_MenuItemLicRegData(char** Value) { return SignRegData("MenuItemLicRegData", Value); }
 
 HVMP_EXPORT int32_t HVMP_AppStarted(void) { Log("AppStarted", NULL); return 0; }
 HVMP_EXPORT int32_t HVMP_ProjectLoading(const char* Name) { Log("ProjectLoading", Name); return 0; }

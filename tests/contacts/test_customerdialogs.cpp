@@ -241,7 +241,7 @@ TEST_F(CustomerDialogs, LicenceDialogCombosMenusAndButtons)
         mails << a->text();
     EXPECT_EQ(mails, (QStringList{"a@example.org", "b@example.org"}));
     Type(d.txtConfirmData, "Confirmed");
-    EXPECT_FALSE(d.tbConfirmSend->isEnabled());   // sending is not connected yet
+    EXPECT_TRUE(d.tbConfirmSend->isEnabled());   // a text and addresses
     EXPECT_EQ(d.txtLicCount->minimum(), 0);
     EXPECT_EQ(d.txtLicCount->maximum(), 1000);
     d.txtLicCount->selectAll();

@@ -7,6 +7,7 @@
 #include "contacts/customerspage.h"
 #include "contacts/daypicker.h"
 #include "contacts/formCustomerEdit.h"
+#include "contacts/valuefields.h"
 #include "contacts/formLicenseEdit.h"
 #include "core/timeutils.h"
 #include "mainwindow/pagesmodule.h"
@@ -282,6 +283,66 @@ TEST_F(CustomersWindow, HostileStoredSearchAndSortOrderListNothingTheyShouldNotA
     EXPECT_EQ(Captions(Page().lvCustomers), QStringList{"Keep"});
     EXPECT_EQ(Window->StatusText(1), "Die gespeicherte Kundensuche konnte nicht gelesen werden; alle Kunden werden angezeigt.");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM customers;"), 1);
+}
+
+// A number supplier standing in for a plug-in: numbers "P-1", "P-2", ...;
+// ManualNumbers makes it a supplier the program must not ask by itself.
+struct TFakeNumbers {
+    bool ManualNumbers = false;
+    int Calls = 0;
+    TValueProvider Provider;
+    TFakeNumbers()
+    {
+        Provider.Count = [] { return 1; };
+        Provider.Entries = [](TValueField) { return QList<TValueMenuEntry>{{0, QStringLiteral("Numbers")}}; };
+        Provider.StoredCaption = [](int, TValueField) { return QStringLiteral("Numbers"); };
+        Provider.CanSupply = [](int Index, TValueField F) {
+            return Index == 0 && (F == TValueField::CustNo || F == TValueField::LicNo);
+        };
+        Provider.Manual = [this](int, TValueField) { return ManualNumbers; };
+        Provider.Call = [this](int, TValueField, const QString&) {
+            return std::optional<TValueAnswer>(TValueAnswer{QStringLiteral("P-%1").arg(++Calls), 0});
+        };
+    }
+};
+
+TEST_F(CustomersWindow, NewRecordsAreNumberedByTheRememberedSupplierUnlessItsNumbersAreManual)
+{
+    OpenCustomers();
+    TFakeNumbers Fake;
+    SetValueProvider(&Fake.Provider);
+    Settings.Customers.NewAddLics = false;
+    const struct {
+        int Remembered;
+        bool Manual;
+        QString Expected;
+    } Cases[] = {
+        {0, false, "P-1"},   // asked without a click
+        {0, true, ""},       // manual numbers: none until the button is clicked
+        {-1, false, "C-2"},  // nothing remembered: the program numbers
+        {4, false, "C-2"},   // a remembered index outside the list likewise
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Remembered);
+        Settings.Customers.LastCustNoPlgIdx = C.Remembered;
+        Fake.ManualNumbers = C.Manual;
+        QString Proposed;
+        EXPECT_TRUE(hvmtest::WhenShown<TfrmCustomerEdit>(
+            [&](TfrmCustomerEdit& D) {
+                Proposed = D.txtCustNo->text();
+                EXPECT_TRUE(D.btnCustNo->isEnabled());
+                D.btnCancel->click();
+            },
+            [&] { Press(Page().lvCustomers, Qt::Key_N, Qt::ControlModifier); }));
+        ProcessEvents();
+        EXPECT_EQ(Proposed, C.Expected);
+        if (Proposed == "C-2")
+            continue;
+        // The first customer is stored so that the program's next number is "C-2".
+        if (C.Expected == "P-1")
+            MainDatabase->ExecSQL("INSERT INTO customers(custno,regname) VALUES('C-1','Erster');");
+    }
+    SetValueProvider(nullptr);
 }
 
 } // namespace
