@@ -1,5 +1,6 @@
 #include "plugins/pluginsmodule.h"
 
+#include "contacts/customersmodule.h"
 #include "core/language.h"
 #include "core/settings.h"
 #include "core/sqlitedb.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/productpage.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "plugins/customerhooks.h"
 #include "plugins/formPlugins.h"
 #include "plugins/hostapp.h"
 #include "plugins/pluginmanager.h"
@@ -78,6 +80,7 @@ TPluginsModule::TPluginsModule() = default;
 
 TPluginsModule::~TPluginsModule()
 {
+    InstallCustomerHooks(nullptr);
     if (m_Manager) {
         CloseAppQueries();
         m_Manager->UnloadPlugins();
@@ -97,6 +100,7 @@ void TPluginsModule::FormCreate(TfrmMain& Main)
     HostContext().Main = &Main;
     HostContext().Snippets = FindModule<TSnippetsModule>(Main);
     HostContext().Changelog = FindModule<TChangelogModule>(Main);
+    InstallCustomerHooks(FindModule<TCustomersModule>(Main));
     try {
         m_Manager = std::make_unique<TPluginManager>(Settings.PluginsDir);
         m_Manager->LoadPlugins(ReadAllowedPlugins(Settings.PluginsDir + QStringLiteral("AllowedPlugins.ini")));
@@ -152,6 +156,7 @@ void TPluginsModule::FormDestroy(TfrmMain&)
 {
     m_Context.reset();
     HostContext() = THostContext();
+    InstallCustomerHooks(nullptr);
     CloseAppQueries();
     if (m_Manager)
         m_Manager->UnloadPlugins();
