@@ -5,8 +5,8 @@
  * two sub-items: the first puts the product name in upper case, the second
  * adds the product version to the project's version list through SQL (and
  * asks the program to reload its views). It offers "2.0.0" as product
- * version and writes every event it hears to "example_c.log" in its own
- * folder.
+ * version and writes every event it hears to "example_c.log" in the
+ * plug-ins folder.
  */
 #include "plugins/hvm_plugin.h"
 
