@@ -638,6 +638,9 @@ TEST_F(HostInterface, CustomerAndLicenceSlotsReadAndWriteTheOpenDialogs)
             EXPECT_EQ(D.Birthdate->Picker()->date(), Zero.addDays(45000));
             EXPECT_EQ(V().SetCustomerValue(I(), 0, 2), 1);
             EXPECT_EQ(D.cbGender->currentIndex(), 2);
+            // An entry the list does not have is a failed write.
+            EXPECT_EQ(V().SetCustomerValue(I(), 0, D.cbGender->count()), 0);
+            EXPECT_EQ(D.cbGender->currentIndex(), 2);
 
             // The licence dialog: its own fields, not the customer's of the
             // same names.
@@ -663,10 +666,13 @@ TEST_F(HostInterface, CustomerAndLicenceSlotsReadAndWriteTheOpenDialogs)
                         EXPECT_EQ(L.Record().Value(F.second), LicText(F.first)) << F.second;
                         EXPECT_EQ(StrI(V().GetLicenseField, F.first), LicText(F.first).toStdString()) << F.first;
                     }
-                    // The customer's comment of the same name is not the licence's.
-                    for (auto* C : D.findChildren<QPlainTextEdit*>("txtComment"))
-                        if (C->window() == &D)
-                            EXPECT_EQ(C->toPlainText(), "");
+                    // The customer's comment and registration data are not the
+                    // licence's controls of the same names, in both directions.
+                    EXPECT_EQ(StrI(V().GetCustomerField, 23), "<null>");
+                    EXPECT_EQ(V().SetCustomerField(I(), 23, "customer note"), 1);
+                    EXPECT_EQ(L.txtComment->toPlainText(), LicText(6).replace("\r\n", "\n"));
+                    EXPECT_EQ(StrI(V().GetLicenseField, 6), LicText(6).toStdString());
+                    EXPECT_EQ(StrI(V().GetCustomerField, 23), "customer note");
                     EXPECT_EQ(StrI(V().GetLicenseField, 10), "<null>");
                     EXPECT_EQ(V().SetLicenseField(I(), 10, "x"), 0);
 
@@ -682,6 +688,9 @@ TEST_F(HostInterface, CustomerAndLicenceSlotsReadAndWriteTheOpenDialogs)
                         EXPECT_EQ(V().GetLicenseValue(I(), W.Index), W.Day) << W.Index;
                     }
                     EXPECT_EQ(L.DateRequest->Picker()->date(), QDate(1899, 12, 31));
+                    // A day after 9999-12-31 is no date: refused, the date stays.
+                    EXPECT_EQ(V().SetLicenseValue(I(), 4, Zero.daysTo(QDate(9999, 12, 31)) + 1), 0);
+                    EXPECT_EQ(V().GetLicenseValue(I(), 4), 46000);
                     const TDayPicker* Pickers[] = {L.DateRequest, L.DateIssue, L.DateSent, L.DateValidFrom,
                                                    L.DateValidTo};
                     for (const auto& W : Dates)
