@@ -108,7 +108,10 @@ typedef struct IApp IApp;
  *   sent, 3 valid from, 4 valid to (day numbers; a value above 0 checks
  *   the date's box), 5 invalid (1 or 0), 6 licence count.
  * With no dialog open, field reads answer NULL, value reads -1 and writes
- * false.
+ * false. Reads answer what the dialog shows, edits not yet saved included;
+ * writes change the dialog's controls, stored when the user confirms the
+ * dialog. A gender entry the list does not have, or a day after
+ * 9999-12-31, is refused (false).
  */
 
 /*

@@ -1,6 +1,7 @@
 #include "plugins/pluginsmodule.h"
 #include "plugins/valueprovider.h"
 
+#include "contacts/customersmodule.h"
 #include "core/language.h"
 #include "core/settings.h"
 #include "core/sqlitedb.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/productpage.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "plugins/customerhooks.h"
 #include "plugins/formPlugins.h"
 #include "plugins/hostapp.h"
 #include "plugins/pluginmanager.h"
@@ -79,6 +81,7 @@ TPluginsModule::TPluginsModule() = default;
 
 TPluginsModule::~TPluginsModule()
 {
+    InstallCustomerHooks(nullptr);
     if (m_Manager) {
         CloseAppQueries();
         m_Manager->UnloadPlugins();
@@ -98,6 +101,7 @@ void TPluginsModule::FormCreate(TfrmMain& Main)
     HostContext().Main = &Main;
     HostContext().Snippets = FindModule<TSnippetsModule>(Main);
     HostContext().Changelog = FindModule<TChangelogModule>(Main);
+    InstallCustomerHooks(FindModule<TCustomersModule>(Main));
     try {
         m_Manager = std::make_unique<TPluginManager>(Settings.PluginsDir);
         m_Manager->LoadPlugins(ReadAllowedPlugins(Settings.PluginsDir + QStringLiteral("AllowedPlugins.ini")));
@@ -134,7 +138,8 @@ void TPluginsModule::FormCreate(TfrmMain& Main)
         QObject::connect(Pages->Product(), &TProductPages::ProdVerClicked, m_Context.get(),
                          Guarded([this, &Main] { ProdVerItem(Main, Settings.LastProdVerPlgIdx, true); }));
     }
-    m_ValueProvider = std::make_unique<TValueProvider>(MakePluginValueProvider(*PM, [&Main] { Main.RefreshAllViews(); }));
+    m_ValueProvider = std::make_unique<TValueProvider>(
+        MakePluginValueProvider(*PM, [this, &Main] { SaveBeforeCall(Main); }, [&Main] { Main.RefreshAllViews(); }));
     SetValueProvider(m_ValueProvider.get());
     BuildPluginsMenu(Main);
 }
@@ -158,6 +163,7 @@ void TPluginsModule::FormDestroy(TfrmMain&)
     m_ValueProvider.reset();
     m_Context.reset();
     HostContext() = THostContext();
+    InstallCustomerHooks(nullptr);
     CloseAppQueries();
     if (m_Manager)
         m_Manager->UnloadPlugins();

@@ -32,7 +32,8 @@ bool Supplies(const TPluginRecord& R, TValueField Field)
 
 } // namespace
 
-TValueProvider MakePluginValueProvider(TPluginManager& Manager, std::function<void()> Refresh)
+TValueProvider MakePluginValueProvider(TPluginManager& Manager, std::function<void()> BeforeCall,
+                                       std::function<void()> Refresh)
 {
     TPluginManager* PM = &Manager;
     TValueProvider P;
@@ -66,10 +67,12 @@ TValueProvider MakePluginValueProvider(TPluginManager& Manager, std::function<vo
         const TInfos& I = PM->GetPlugin(Index).Infos;
         return Field == TValueField::CustNo ? I.ManualCustNo : I.ManualLicNo;
     };
-    P.Call = [PM](int Index, TValueField Field, const QString& In) -> std::optional<TValueAnswer> {
+    P.Call = [PM, BeforeCall](int Index, TValueField Field, const QString& In) -> std::optional<TValueAnswer> {
         const TPluginRecord R = PM->GetPlugin(Index);
         if (!Supplies(R, Field))
             return std::nullopt;
+        if (BeforeCall)
+            BeforeCall();
         char* Value = nullptr;
         StoreString(&Value, In);
         TValueAnswer A;

@@ -8,5 +8,9 @@
 
 class TPluginManager;
 
-// A provider over the plug-ins of Manager; Refresh reloads all views.
-TValueProvider MakePluginValueProvider(TPluginManager& Manager, std::function<void()> Refresh);
+// A provider over the plug-ins of Manager. BeforeCall runs before each value
+// call (it saves the modified project and snippet, so the refresh after a
+// call that reports a change never overwrites what the plug-in wrote);
+// Refresh reloads all views.
+TValueProvider MakePluginValueProvider(TPluginManager& Manager, std::function<void()> BeforeCall,
+                                       std::function<void()> Refresh);

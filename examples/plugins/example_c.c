@@ -9,7 +9,7 @@
  * as its customer numbers are not manual) and licences ("EXL-1", ...),
  * makes licence keys from the licence number given (asking the program to
  * reload its views) and signs registration data. It writes every event it
- * hears to "example_c.log" in its own folder.
+ * hears to "example_c.log" in the plug-ins folder.
  */
 #include "plugins/hvm_plugin.h"
 

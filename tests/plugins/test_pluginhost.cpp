@@ -6,6 +6,13 @@
 #include "todo/todo_testinput.h"
 
 #include "contacts/contactsmodule.h"
+#include "contacts/customersmodule.h"
+#include "contacts/customerspage.h"
+#include "contacts/daypicker.h"
+#include "contacts/formCustomerEdit.h"
+#include "contacts/formLicenseEdit.h"
+#include "contacts/gui_input.h"
+#include "core/timeutils.h"
 #include "mainwindow/changelogmodule.h"
 #include "mainwindow/changelogpage.h"
 #include "mainwindow/pagesmodule.h"
@@ -19,7 +26,11 @@
 
 #include "plugin_fixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -50,7 +61,7 @@ protected:
 
     // The program's modules, the plug-in host last; projects Alpha and
     // Beta (product version 1.2.3) and the snippet "Snip" exist.
-    TfrmMain& OpenAll()
+    TfrmMain& OpenAll(bool WithCustomers = false)
     {
         ResetGlobals();
         Window = std::make_unique<TfrmMain>();
@@ -58,6 +69,11 @@ protected:
         Window->AddModule(std::make_unique<TToDoModule>());
         Window->AddModule(std::make_unique<TChangelogModule>());
         Window->AddModule(std::make_unique<TContactsModule>());
+        if (WithCustomers) {
+            auto C = std::make_unique<TCustomersModule>();
+            Customers = C.get();
+            Window->AddModule(std::move(C));
+        }
         auto S = std::make_unique<TSnippetsModule>();
         Snippets = S.get();
         Window->AddModule(std::move(S));
@@ -124,6 +140,7 @@ protected:
     QString PlugDir;
     TSnippetsModule* Snippets = nullptr;
     TPluginsModule* Plugins = nullptr;
+    TCustomersModule* Customers = nullptr;
 };
 
 TEST_F(PluginHost, OnlyTheAllowedFileLoadsAndItsItemsFollowTheNavigationContext)
@@ -558,6 +575,175 @@ TEST_F(HostInterface, CustomerAndLicenceSlotsAnswerAsForClosedDialogsWithoutTheC
     EXPECT_EQ(V().GetLicenseValue(I(), 0), -1);
     EXPECT_EQ(V().SetLicenseField(I(), 0, "x"), 0);
     EXPECT_EQ(V().SetLicenseValue(I(), 0, 1), 0);
+}
+
+// The customer with a licence is opened from the customers list by Enter,
+// its licence from the dialog's licence list by Enter; the slots read what
+// the user typed, write into the controls, and OK stores what they wrote.
+TEST_F(HostInterface, CustomerAndLicenceSlotsReadAndWriteTheOpenDialogs)
+{
+    Allow("");
+    OpenAll(true);
+    Settings.Customers.EditShowLics = true;
+    MainDatabase->ExecSQL("INSERT INTO customers(custno,regname,firm,dept,name,firstname,email,gender,birthdate) "
+                          "VALUES('C-7','Reg','Firm','','Muster','Max','',1,40000);");
+    MainDatabase->ExecSQL("INSERT INTO licenses(customerid,number,isinvalid,datevalidto,count,daterequest) "
+                          "VALUES(1,'L-9',0,0,3,45000);");
+    Select(Window->RootCustomers);
+    TCustomersPage& Page = *Customers->Customers();
+    ASSERT_TRUE(contactsgui::ClickRow(Page.lvCustomers, "Reg"));
+
+    // Customer field index -> stored column.
+    const std::pair<int, const char*> CustomerFields[] = {
+        {0, "custno"},     {1, "regname"},    {2, "firm"},      {3, "dept"},     {4, "ustid"},   {5, "state"},
+        {6, "country"},    {7, "postalcode"}, {8, "city"},      {9, "street"},   {10, "number"}, {11, "name"},
+        {12, "firstname"}, {13, "midname"},   {14, "alias"},    {15, "telephone"}, {16, "mobile"}, {17, "fax"},
+        {18, "miscphone"}, {19, "email"},     {20, "website"},  {21, "prefix"},  {22, "suffix"}, {23, "comment"}};
+    // Licence field index -> stored column.
+    const std::pair<int, const char*> LicenseFields[] = {
+        {0, "number"},     {1, "type"},    {2, "model"},   {3, "product"},     {4, "addinfo"},
+        {5, "licensekey"}, {6, "comment"}, {7, "regdata"}, {8, "licfiledata"}, {9, "version"}};
+    // Memos (several lines) take two lines, the other fields one; with a
+    // character outside ASCII.
+    const QList<int> CustomerMemos{9, 18, 19, 23}, LicenseMemos{6, 7, 8};
+    const auto Text = [](int Index, const QList<int>& Memos) {
+        return Memos.contains(Index) ? QStringLiteral("m\u00e4%1\r\nline two").arg(Index) : QStringLiteral("v\u00e4%1").arg(Index);
+    };
+    const auto CustText = [&](int Index) { return Text(Index, CustomerMemos); };
+    const auto LicText = [&](int Index) { return Text(Index, LicenseMemos); };
+    const QDate Zero(1899, 12, 30);
+
+    bool LicenceSeen = false;
+    EXPECT_TRUE(hvmtest::WhenShown<TfrmCustomerEdit>(
+        [&](TfrmCustomerEdit& D) {
+            EXPECT_EQ(V().GetCurrentCustomerId(I()), 1);
+            EXPECT_EQ(V().GetCurrentLicenseId(I()), -1);
+            EXPECT_EQ(StrI(V().GetCustomerField, 0), "C-7");
+            // An edit not yet saved is what the plug-in reads.
+            contactsgui::Type(D.findChild<QLineEdit*>("txtFirm"), "Typed Ltd");
+            EXPECT_EQ(StrI(V().GetCustomerField, 2), "Typed Ltd");
+            EXPECT_EQ(V().GetCustomerValue(I(), 0), 1);
+            EXPECT_EQ(V().GetCustomerValue(I(), 1), 40000);
+            EXPECT_EQ(V().GetCustomerValue(I(), 2), -1);
+            EXPECT_EQ(StrI(V().GetCustomerField, 24), "<null>");
+            EXPECT_EQ(V().SetCustomerField(I(), 24, "x"), 0);
+            EXPECT_EQ(V().SetCustomerValue(I(), 2, 1), 0);
+
+            // Value 1 clears the birth date; a day number sets and ticks it.
+            EXPECT_EQ(V().SetCustomerValue(I(), 1, 1), 1);
+            EXPECT_FALSE(D.Birthdate->Check()->isChecked());
+            EXPECT_EQ(V().GetCustomerValue(I(), 1), 0);
+            EXPECT_EQ(V().SetCustomerValue(I(), 1, 45000), 1);
+            EXPECT_TRUE(D.Birthdate->Check()->isChecked());
+            EXPECT_EQ(D.Birthdate->Picker()->date(), Zero.addDays(45000));
+            EXPECT_EQ(V().SetCustomerValue(I(), 0, 2), 1);
+            EXPECT_EQ(D.cbGender->currentIndex(), 2);
+            // An entry the list does not have is a failed write.
+            EXPECT_EQ(V().SetCustomerValue(I(), 0, D.cbGender->count()), 0);
+            EXPECT_EQ(D.cbGender->currentIndex(), 2);
+
+            // The licence dialog: its own fields, not the customer's of the
+            // same names.
+            D.pcCustomer->setCurrentWidget(D.tabLicenses);
+            ProcessEvents();
+            ASSERT_EQ(D.lvLicenses->topLevelItemCount(), 1);
+            D.lvLicenses->setCurrentItem(D.lvLicenses->topLevelItem(0));
+            EXPECT_TRUE(hvmtest::WhenShown<TfrmLicenseEdit>(
+                [&](TfrmLicenseEdit& L) {
+                    LicenceSeen = true;
+                    EXPECT_EQ(V().GetCurrentLicenseId(I()), 1);
+                    EXPECT_EQ(V().GetCurrentCustomerId(I()), 1);
+                    EXPECT_EQ(StrI(V().GetLicenseField, 0), "L-9");
+                    const struct {
+                        int Index;
+                        qint64 Read;
+                    } Reads[] = {{0, 45000}, {1, 0}, {4, 0}, {5, 0}, {6, 3}, {7, -1}};
+                    for (const auto& R : Reads)
+                        EXPECT_EQ(V().GetLicenseValue(I(), R.Index), R.Read) << R.Index;
+                    for (const auto& F : LicenseFields)
+                        EXPECT_EQ(V().SetLicenseField(I(), F.first, LicText(F.first).toUtf8().constData()), 1) << F.first;
+                    for (const auto& F : LicenseFields) {
+                        EXPECT_EQ(L.Record().Value(F.second), LicText(F.first)) << F.second;
+                        EXPECT_EQ(StrI(V().GetLicenseField, F.first), LicText(F.first).toStdString()) << F.first;
+                    }
+                    // The customer's comment and registration data are not the
+                    // licence's controls of the same names, in both directions.
+                    EXPECT_EQ(StrI(V().GetCustomerField, 23), "<null>");
+                    EXPECT_EQ(V().SetCustomerField(I(), 23, "customer note"), 1);
+                    EXPECT_EQ(L.txtComment->toPlainText(), LicText(6).replace("\r\n", "\n"));
+                    EXPECT_EQ(StrI(V().GetLicenseField, 6), LicText(6).toStdString());
+                    EXPECT_EQ(StrI(V().GetCustomerField, 23), "customer note");
+                    EXPECT_EQ(StrI(V().GetLicenseField, 10), "<null>");
+                    EXPECT_EQ(V().SetLicenseField(I(), 10, "x"), 0);
+
+                    // Index, value written, day read back, box ticked.
+                    const struct {
+                        int Index;
+                        qint64 Write, Day;
+                        bool Checked;
+                    } Dates[] = {{0, 1, 1, true}, {1, -5, 0, false}, {2, 0, 0, false}, {3, 44000, 44000, true},
+                                 {4, 46000, 46000, true}};
+                    for (const auto& W : Dates) {
+                        EXPECT_EQ(V().SetLicenseValue(I(), W.Index, W.Write), 1) << W.Index;
+                        EXPECT_EQ(V().GetLicenseValue(I(), W.Index), W.Day) << W.Index;
+                    }
+                    EXPECT_EQ(L.DateRequest->Picker()->date(), QDate(1899, 12, 31));
+                    // A day after 9999-12-31 is no date: refused, the date stays.
+                    EXPECT_EQ(V().SetLicenseValue(I(), 4, Zero.daysTo(QDate(9999, 12, 31)) + 1), 0);
+                    EXPECT_EQ(V().GetLicenseValue(I(), 4), 46000);
+                    const TDayPicker* Pickers[] = {L.DateRequest, L.DateIssue, L.DateSent, L.DateValidFrom,
+                                                   L.DateValidTo};
+                    for (const auto& W : Dates)
+                        EXPECT_EQ(Pickers[W.Index]->Check()->isChecked(), W.Checked) << W.Index;
+                    EXPECT_EQ(V().SetLicenseValue(I(), 5, 1), 1);
+                    EXPECT_TRUE(L.chkLicInvalid->isChecked());
+                    EXPECT_EQ(V().SetLicenseValue(I(), 5, 2), 1);   // checked exactly for 1
+                    EXPECT_FALSE(L.chkLicInvalid->isChecked());
+                    EXPECT_EQ(V().SetLicenseValue(I(), 6, 7), 1);
+                    EXPECT_EQ(L.txtLicCount->value(), 7);
+                    EXPECT_EQ(V().SetLicenseValue(I(), 7, 1), 0);
+                    L.btnOk->click();
+                },
+                [&] { contactsgui::Press(D.lvLicenses, Qt::Key_Return); }));
+            ProcessEvents();
+            EXPECT_EQ(V().GetCurrentLicenseId(I()), -1);
+            EXPECT_EQ(StrI(V().GetLicenseField, 0), "<null>");
+            EXPECT_EQ(V().GetLicenseValue(I(), 6), -1);
+            EXPECT_EQ(V().SetLicenseValue(I(), 6, 2), 0);
+
+            // Writing every customer field, then OK.
+            for (const auto& F : CustomerFields)
+                EXPECT_EQ(V().SetCustomerField(I(), F.first, CustText(F.first).toUtf8().constData()), 1) << F.first;
+            for (const auto& F : CustomerFields)
+                EXPECT_EQ(StrI(V().GetCustomerField, F.first), CustText(F.first).toStdString()) << F.first;
+            D.btnOk->click();
+        },
+        [&] { contactsgui::Press(Page.lvCustomers, Qt::Key_Return); }));
+    ProcessEvents();
+    EXPECT_TRUE(LicenceSeen);
+
+    // The stored rows hold what the slots wrote.
+    auto Lic = MainDatabase->GetTable("SELECT * FROM licenses WHERE id = 1;");
+    for (const auto& F : LicenseFields)
+        EXPECT_EQ(Lic->FieldByName(F.second), LicText(F.first)) << F.second;
+    const std::pair<const char*, qint64> LicNumbers[] = {{"daterequest", 1},     {"dateissue", 0},
+                                                          {"datesent", 0},        {"datevalidfrom", 44000},
+                                                          {"datevalidto", 46000}, {"isinvalid", 0},
+                                                          {"count", 7}};
+    for (const auto& N : LicNumbers)
+        EXPECT_EQ(Lic->FieldByName(N.first).toLongLong(), N.second) << N.first;
+    auto Cust = MainDatabase->GetTable("SELECT * FROM customers WHERE id = 1;");
+    for (const auto& F : CustomerFields)
+        EXPECT_EQ(Cust->FieldByName(F.second), CustText(F.first)) << F.second;
+    EXPECT_EQ(Cust->FieldByName("gender").toLongLong(), 2);
+    EXPECT_EQ(Cust->FieldByName("birthdate").toLongLong(), 45000);
+
+    // Every dialog closed: the slots answer as for closed dialogs.
+    EXPECT_EQ(V().GetCurrentCustomerId(I()), -1);
+    EXPECT_EQ(StrI(V().GetCustomerField, 0), "<null>");
+    EXPECT_EQ(V().GetCustomerValue(I(), 1), -1);
+    EXPECT_EQ(V().SetCustomerField(I(), 0, "x"), 0);
+    EXPECT_EQ(V().SetCustomerValue(I(), 0, 1), 0);
 }
 
 TEST_F(HostInterface, CallsFromAnotherThreadOrAfterTheDatabasesClosedAnswerNothing)

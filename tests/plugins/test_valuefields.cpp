@@ -45,7 +45,8 @@ protected:
         Manager->LoadPlugins({"Example.plg"});
         ASSERT_EQ(Manager->PluginCount(), 1);
         ASSERT_TRUE(Manager->GetPlugin(0).Loaded());
-        Provider = MakePluginValueProvider(*Manager, [this] { ++Refreshes; });
+        Provider = MakePluginValueProvider(
+            *Manager, [this] { ++SavesBefore; }, [this] { ++Refreshes; });
         SetValueProvider(&Provider);
     }
     void TearDown() override
@@ -68,6 +69,7 @@ protected:
     std::unique_ptr<TPluginManager> Manager;
     TValueProvider Provider;
     int Refreshes = 0;
+    int SavesBefore = 0;   // the modified records are saved before every value call
     TScriptedPrompts Prompts;
     TPromptsInstaller UsePrompts{Prompts};
 };
@@ -151,8 +153,10 @@ TEST_F(ValueFields, LicenceKeyEmptyAnswerKeepsTheFieldAndANonZeroResultReloadsTh
     // The button passes the field: a key and result 1, the views reload
     // with the dialog still open.
     Prompts.AnswerMessage(TMsgResult::Yes);
+    const int Saved = SavesBefore;
     Licence.btnLicKey->click();
     EXPECT_EQ(Licence.txtLicKey->text(), "KEY-dlo");
+    EXPECT_EQ(SavesBefore, Saved + 1);
     EXPECT_EQ(Refreshes, 1);
     EXPECT_TRUE(Licence.isVisible());
     EXPECT_EQ(Prompts.Last().Caption, "Lizenzschlüssel ändern");
