@@ -11,6 +11,10 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -237,7 +241,7 @@ QLocale NameSortLocale()
 
 // Compares names in that language without regard to letter case. The
 // collator is made once per locale (making one is costly, comparing is not).
-int CompareNames(const QString& A, const QString& B)
+const QCollator& NameCollator()
 {
     thread_local QString CollatorLocale;
     thread_local QCollator Collator;
@@ -247,7 +251,18 @@ int CompareNames(const QString& A, const QString& B)
         Collator.setCaseSensitivity(Qt::CaseInsensitive);
         CollatorLocale = Locale.name();
     }
-    return Collator.compare(A, B);
+    return Collator;
+}
+
+int CompareNames(const QString& A, const QString& B)
+{
+    return NameCollator().compare(A, B);
+}
+
+// A key that orders names as CompareNames does.
+QCollatorSortKey NameSortKey(const QString& Name)
+{
+    return NameCollator().sortKey(Name);
 }
 
 } // namespace
@@ -258,6 +273,44 @@ int CompareNavNodes(int ImageA, const QString& TextA, int ImageB, const QString&
         return ImageA < ImageB ? -1 : 1;
     return CompareNames(TextA, TextB);
 }
+
+namespace {
+
+// Sorts the children of a node outside any tree, and their descendants, by
+// the tree's rule with FoldersOnTop: a stable sort (as the tree's own) on
+// collation keys made once per node, so a large branch costs one key per
+// node instead of a collation per comparison. Such a node tells no view.
+void SortDetachedBranch(QTreeWidgetItem* Node, bool FoldersOnTop)
+{
+    if (Node->childCount() > 1) {
+        struct TEntry {
+            QTreeWidgetItem* Item;
+            int Image;
+            QCollatorSortKey Key;
+        };
+        const QList<QTreeWidgetItem*> Children = Node->takeChildren();
+        std::vector<TEntry> Entries;
+        Entries.reserve(size_t(Children.size()));
+        for (QTreeWidgetItem* Child : Children)
+            Entries.push_back({Child, NavImage(Child), NameSortKey(Child->text(0))});
+        std::stable_sort(Entries.begin(), Entries.end(), [FoldersOnTop](const TEntry& A, const TEntry& B) {
+            if (FoldersOnTop && A.Image != B.Image)
+                return A.Image < B.Image;
+            return A.Key.compare(B.Key) < 0;
+        });
+        QList<QTreeWidgetItem*> Sorted;
+        Sorted.reserve(Children.size());
+        for (const TEntry& E : Entries)
+            Sorted.append(E.Item);
+        Node->addChildren(Sorted);
+    }
+    for (int i = 0; i < Node->childCount(); ++i) {
+        if (QTreeWidgetItem* Child = Node->child(i); Child->childCount() > 0)
+            SortDetachedBranch(Child, FoldersOnTop);
+    }
+}
+
+} // namespace
 
 void SortNavBranch(QTreeWidgetItem* Node)
 {
@@ -441,8 +494,21 @@ void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QS
     if (!Root)
         return;
     const bool Fresh = Root->childCount() == 0;
-    CreateFolderNodes(Root, Structure);
-    SortNavBranch(Root);
+    // A root without children gets its branch built outside the tree and
+    // handed over in one insertion: no view hears of every single node.
+    std::unique_ptr<QTreeWidgetItem> Holder;
+    QTreeWidgetItem* Target = Root;
+    if (Fresh) {
+        Holder = std::make_unique<QTreeWidgetItem>();
+        Target = Holder.get();
+    }
+    const auto* Tree = qobject_cast<const TNavTree*>(Root->treeWidget());
+    const bool FoldersOnTop = Tree ? Tree->FoldersOnTop : false;
+    CreateFolderNodes(Target, Structure);
+    if (Fresh)
+        SortDetachedBranch(Target, FoldersOnTop);
+    else
+        SortNavBranch(Root);
     const TProjectFolderIndex Folders(StoredLines(PathList));
     TFolderIndex Index;
     // Each project node is the only one of its name, so its line is the
@@ -454,15 +520,20 @@ void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QS
         QTreeWidgetItem* Parent = nullptr;
         const QString Folder = Folders.Find(Name);
         if (!Folder.isEmpty())
-            Parent = Index.FindOrCreate(Root, Folder);
-        AddNavNode(Parent ? Parent : Root, Name, niProject, niProjectSelected);
+            Parent = Index.FindOrCreate(Target, Folder);
+        AddNavNode(Parent ? Parent : Target, Name, niProject, niProjectSelected);
         if (BuiltPathList && Unique) {
             Unique = !Seen.contains(Name);
             Seen.insert(Name);
             Built += (Parent ? Index.PathOf(Parent) : QString()) + Sep + Name + CrLf;
         }
     }
-    SortNavBranch(Root);
+    if (Fresh) {
+        SortDetachedBranch(Target, FoldersOnTop);
+        Root->addChildren(Holder->takeChildren());
+    } else {
+        SortNavBranch(Root);
+    }
     if (BuiltPathList && Unique)
         *BuiltPathList = Built.isNull() ? QStringLiteral("") : Built;
 }
