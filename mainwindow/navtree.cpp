@@ -69,6 +69,10 @@ TNavTree::TNavTree(QWidget* Parent) : QTreeWidget(Parent)
         NoteChange(TopLeft.parent(), TopLeft.row(), TopLeft.row());
     });
     connect(Model, &QAbstractItemModel::modelReset, this, [this] { m_ProjectsChanged = true; });
+    // A sort reorders children in place: no node is added or changed, but
+    // the order of the folders may be another. The tree does not say which
+    // parents it sorted, so any sort counts.
+    connect(Model, &QAbstractItemModel::layoutChanged, this, [this] { m_ProjectsReordered = true; });
 }
 
 void TNavTree::NoteChange(const QModelIndex& Parent, int First, int Last)
@@ -487,10 +491,12 @@ QString TProjectFolderIndex::Find(const QString& Name) const
 }
 
 void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QString& PathList,
-                       const QStringList& Names, QString* BuiltPathList)
+                       const QStringList& Names, QString* BuiltPathList, QString* BuiltFolderList)
 {
     if (BuiltPathList)
         *BuiltPathList = QString();
+    if (BuiltFolderList)
+        *BuiltFolderList = QString();
     if (!Root)
         return;
     const bool Fresh = Root->childCount() == 0;
@@ -505,9 +511,10 @@ void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QS
     const auto* Tree = qobject_cast<const TNavTree*>(Root->treeWidget());
     const bool FoldersOnTop = Tree ? Tree->FoldersOnTop : false;
     CreateFolderNodes(Target, Structure);
-    if (Fresh)
-        SortDetachedBranch(Target, FoldersOnTop);
-    else
+    // The branch outside the tree is sorted once, when complete: the sort
+    // is stable, so folders of equal rank keep the order they were made in,
+    // as sorting them before the projects came would leave them.
+    if (!Fresh)
         SortNavBranch(Root);
     const TProjectFolderIndex Folders(StoredLines(PathList));
     TFolderIndex Index;
@@ -530,6 +537,10 @@ void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QS
     }
     if (Fresh) {
         SortDetachedBranch(Target, FoldersOnTop);
+        if (BuiltFolderList) {
+            const QString Folders = CollectFolderPaths(Target, QString());
+            *BuiltFolderList = Folders.isNull() ? QStringLiteral("") : Folders;
+        }
         Root->addChildren(Holder->takeChildren());
     } else {
         SortNavBranch(Root);

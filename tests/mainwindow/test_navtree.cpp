@@ -445,3 +445,40 @@ TEST_F(NavTree, ABranchBuiltFromTheListsIsSortedAndInsertedAtOnce)
     }
     QLocale::setDefault(Saved);
 }
+
+// The folder list a new branch knows is the one it stores; a root that had
+// children knows none. A sort changes the order of the branch without
+// changing a node.
+TEST_F(NavTree, ABranchBuiltFromTheListsKnowsItsFolderListUntilItIsSorted)
+{
+    const QString Structure = "\\Zeta\r\n\\alpha\r\n\\alpha\\Neu\r\n\\alpha\\Alt\r\n";
+    QString Built;
+    QString Folders;
+    FillProjectBranch(Projects, Structure, "\\Beta\\Tool\r\n", {"Tool"}, &Built, &Folders);
+    EXPECT_EQ(Folders, CollectFolderPaths(Projects, QString()));
+    EXPECT_EQ(Folders, "\\alpha\r\n\\alpha\\Alt\r\n\\alpha\\Neu\r\n\\Beta\r\n\\Zeta\r\n");
+    FillProjectBranch(Projects, Structure, "", {"Other"}, &Built, &Folders);
+    EXPECT_TRUE(Folders.isNull());
+    for (QTreeWidgetItem* Item : Projects->takeChildren())
+        delete Item;
+    FillProjectBranch(Projects, "", "", {"Tool"}, &Built, &Folders);
+    EXPECT_FALSE(Folders.isNull());
+    EXPECT_EQ(Folders, "");
+
+    AddNavNode(Projects, "Alpha", niProject, niProjectSelected);
+    const std::vector<std::pair<const char*, std::function<void(TNavTree&)>>> Sorts = {
+        {"projects", [&](TNavTree&) { SortNavBranch(Projects); }},
+        {"whole tree", [&](TNavTree& T) { T.sortItems(0, Qt::AscendingOrder); }},
+    };
+    for (const auto& [Name, Sort] : Sorts) {
+        Tree.MarkProjectsBranchBuilt();
+        EXPECT_FALSE(Tree.ProjectsOrderChanged()) << Name;
+        Sort(Tree);
+        EXPECT_TRUE(Tree.ProjectsOrderChanged()) << Name;
+        EXPECT_FALSE(Tree.ProjectsBranchChanged()) << Name;
+    }
+    Tree.MarkProjectsBranchBuilt();
+    // A change of a node is a change of the order too.
+    AddNavNode(Projects, "New", niProject, niProjectSelected);
+    EXPECT_TRUE(Tree.ProjectsOrderChanged());
+}
