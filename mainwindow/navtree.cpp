@@ -263,11 +263,6 @@ int CompareNames(const QString& A, const QString& B)
     return NameCollator().compare(A, B);
 }
 
-// A key that orders names as CompareNames does.
-QCollatorSortKey NameSortKey(const QString& Name)
-{
-    return NameCollator().sortKey(Name);
-}
 
 } // namespace
 
@@ -281,26 +276,26 @@ int CompareNavNodes(int ImageA, const QString& TextA, int ImageB, const QString&
 namespace {
 
 // Sorts the children of a node outside any tree, and their descendants, by
-// the tree's rule with FoldersOnTop: a stable sort (as the tree's own) on
-// collation keys made once per node, so a large branch costs one key per
-// node instead of a collation per comparison. Such a node tells no view.
-void SortDetachedBranch(QTreeWidgetItem* Node, bool FoldersOnTop)
+// the tree's rule with FoldersOnTop: a stable sort (as the tree's own) with
+// one collator for the whole branch and each node's image and text read
+// once. Such a node tells no view.
+void SortDetachedBranch(QTreeWidgetItem* Node, bool FoldersOnTop, const QCollator& Collator)
 {
     if (Node->childCount() > 1) {
         struct TEntry {
             QTreeWidgetItem* Item;
             int Image;
-            QCollatorSortKey Key;
+            QString Text;
         };
         const QList<QTreeWidgetItem*> Children = Node->takeChildren();
         std::vector<TEntry> Entries;
         Entries.reserve(size_t(Children.size()));
         for (QTreeWidgetItem* Child : Children)
-            Entries.push_back({Child, NavImage(Child), NameSortKey(Child->text(0))});
-        std::stable_sort(Entries.begin(), Entries.end(), [FoldersOnTop](const TEntry& A, const TEntry& B) {
+            Entries.push_back({Child, NavImage(Child), Child->text(0)});
+        std::stable_sort(Entries.begin(), Entries.end(), [&](const TEntry& A, const TEntry& B) {
             if (FoldersOnTop && A.Image != B.Image)
                 return A.Image < B.Image;
-            return A.Key.compare(B.Key) < 0;
+            return Collator.compare(A.Text, B.Text) < 0;
         });
         QList<QTreeWidgetItem*> Sorted;
         Sorted.reserve(Children.size());
@@ -310,7 +305,7 @@ void SortDetachedBranch(QTreeWidgetItem* Node, bool FoldersOnTop)
     }
     for (int i = 0; i < Node->childCount(); ++i) {
         if (QTreeWidgetItem* Child = Node->child(i); Child->childCount() > 0)
-            SortDetachedBranch(Child, FoldersOnTop);
+            SortDetachedBranch(Child, FoldersOnTop, Collator);
     }
 }
 
@@ -536,7 +531,7 @@ void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QS
         }
     }
     if (Fresh) {
-        SortDetachedBranch(Target, FoldersOnTop);
+        SortDetachedBranch(Target, FoldersOnTop, NameCollator());
         if (BuiltFolderList) {
             const QString Folders = CollectFolderPaths(Target, QString());
             *BuiltFolderList = Folders.isNull() ? QStringLiteral("") : Folders;
