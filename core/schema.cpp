@@ -141,16 +141,24 @@ struct TIndexDef {
     const char* Sql;
 };
 
-// Owner columns: a project's to-dos, versions and roles, a person's roles,
-// a customer's licences and the attachments of any row; and the default
-// order of the address book.
+// Owner columns: a project's to-dos (also by state and version), versions
+// and roles, a person's roles, a customer's licences and the attachments of
+// any row; the order of the project names; and the default order of the
+// address book.
 const TIndexDef kIndexes[] = {
     {"CREATE INDEX IF NOT EXISTS idx_todo_projectid ON todo(projectid);"},
+    // A project's to-dos counted by state and version (the open count,
+    // the page count under the usual view filters) from the index alone,
+    // without reading rows spread over a large table.
+    {"CREATE INDEX IF NOT EXISTS idx_todo_project_state ON todo(projectid, state, version);"},
     {"CREATE INDEX IF NOT EXISTS idx_versions_projectid ON versions(projectid);"},
     {"CREATE INDEX IF NOT EXISTS idx_files_owner ON files(tableid, tablerowid);"},
     {"CREATE INDEX IF NOT EXISTS idx_persrole_projectid ON persrole(projectid);"},
     {"CREATE INDEX IF NOT EXISTS idx_persrole_personid ON persrole(personid);"},
     {"CREATE INDEX IF NOT EXISTS idx_licenses_customerid ON licenses(customerid);"},
+    // The project names in their order, read at every start and settings
+    // save of the navigation tree without sorting the table.
+    {"CREATE INDEX IF NOT EXISTS idx_projects_name ON projects(name);"},
     // The address book's default order, so a page of it is read in index
     // order.
     {"CREATE INDEX IF NOT EXISTS persons_listorder ON persons(name COLLATE NOCASE, firstname COLLATE NOCASE, "

@@ -968,7 +968,8 @@ void TfrmMain::FillProjectTree()
     QStringList Names;
     if (MainDatabase)
         Names = ProjectNames(*MainDatabase);
-    FillProjectBranch(RootProjects, Settings.Structure, Settings.PathList, Names, &m_BuiltPathList);
+    FillProjectBranch(RootProjects, Settings.Structure, Settings.PathList, Names, &m_BuiltPathList,
+                      &m_BuiltFolderList);
     m_BuiltNames = Names;
     ExpandTreeToLevel(RootProjects, Settings.ProjectLevelExpand);
     RootProjects->setExpanded(true);
@@ -979,7 +980,12 @@ void TfrmMain::FillProjectTree()
 void TfrmMain::StoreProjectTreeLayout()
 {
     TWaitCursor Cursor;
-    Settings.Structure = CollectFolderPaths(RootProjects, QString());
+    // Unchanged and in the same order since it was built, the branch
+    // stores the folder list it was built with.
+    if (!tvNav->ProjectsOrderChanged() && !m_BuiltFolderList.isNull())
+        Settings.Structure = m_BuiltFolderList;
+    else
+        Settings.Structure = CollectFolderPaths(RootProjects, QString());
     QStringList Names;
     if (MainDatabase)
         Names = ProjectNames(*MainDatabase);

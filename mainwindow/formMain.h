@@ -261,6 +261,7 @@ private:
     // The path list the projects branch was last built to store, and the
     // project names it was built from.
     QString m_BuiltPathList;
+    QString m_BuiltFolderList;
     QStringList m_BuiltNames;
     bool m_WasMinimized = false;
 };

@@ -11,6 +11,10 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -65,6 +69,10 @@ TNavTree::TNavTree(QWidget* Parent) : QTreeWidget(Parent)
         NoteChange(TopLeft.parent(), TopLeft.row(), TopLeft.row());
     });
     connect(Model, &QAbstractItemModel::modelReset, this, [this] { m_ProjectsChanged = true; });
+    // A sort reorders children in place: no node is added or changed, but
+    // the order of the folders may be another. The tree does not say which
+    // parents it sorted, so any sort counts.
+    connect(Model, &QAbstractItemModel::layoutChanged, this, [this] { m_ProjectsReordered = true; });
 }
 
 void TNavTree::NoteChange(const QModelIndex& Parent, int First, int Last)
@@ -237,7 +245,7 @@ QLocale NameSortLocale()
 
 // Compares names in that language without regard to letter case. The
 // collator is made once per locale (making one is costly, comparing is not).
-int CompareNames(const QString& A, const QString& B)
+const QCollator& NameCollator()
 {
     thread_local QString CollatorLocale;
     thread_local QCollator Collator;
@@ -247,8 +255,14 @@ int CompareNames(const QString& A, const QString& B)
         Collator.setCaseSensitivity(Qt::CaseInsensitive);
         CollatorLocale = Locale.name();
     }
-    return Collator.compare(A, B);
+    return Collator;
 }
+
+int CompareNames(const QString& A, const QString& B)
+{
+    return NameCollator().compare(A, B);
+}
+
 
 } // namespace
 
@@ -258,6 +272,44 @@ int CompareNavNodes(int ImageA, const QString& TextA, int ImageB, const QString&
         return ImageA < ImageB ? -1 : 1;
     return CompareNames(TextA, TextB);
 }
+
+namespace {
+
+// Sorts the children of a node outside any tree, and their descendants, by
+// the tree's rule with FoldersOnTop: a stable sort (as the tree's own) with
+// one collator for the whole branch and each node's image and text read
+// once. Such a node tells no view.
+void SortDetachedBranch(QTreeWidgetItem* Node, bool FoldersOnTop, const QCollator& Collator)
+{
+    if (Node->childCount() > 1) {
+        struct TEntry {
+            QTreeWidgetItem* Item;
+            int Image;
+            QString Text;
+        };
+        const QList<QTreeWidgetItem*> Children = Node->takeChildren();
+        std::vector<TEntry> Entries;
+        Entries.reserve(size_t(Children.size()));
+        for (QTreeWidgetItem* Child : Children)
+            Entries.push_back({Child, NavImage(Child), Child->text(0)});
+        std::stable_sort(Entries.begin(), Entries.end(), [&](const TEntry& A, const TEntry& B) {
+            if (FoldersOnTop && A.Image != B.Image)
+                return A.Image < B.Image;
+            return Collator.compare(A.Text, B.Text) < 0;
+        });
+        QList<QTreeWidgetItem*> Sorted;
+        Sorted.reserve(Children.size());
+        for (const TEntry& E : Entries)
+            Sorted.append(E.Item);
+        Node->addChildren(Sorted);
+    }
+    for (int i = 0; i < Node->childCount(); ++i) {
+        if (QTreeWidgetItem* Child = Node->child(i); Child->childCount() > 0)
+            SortDetachedBranch(Child, FoldersOnTop, Collator);
+    }
+}
+
+} // namespace
 
 void SortNavBranch(QTreeWidgetItem* Node)
 {
@@ -434,15 +486,31 @@ QString TProjectFolderIndex::Find(const QString& Name) const
 }
 
 void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QString& PathList,
-                       const QStringList& Names, QString* BuiltPathList)
+                       const QStringList& Names, QString* BuiltPathList, QString* BuiltFolderList)
 {
     if (BuiltPathList)
         *BuiltPathList = QString();
+    if (BuiltFolderList)
+        *BuiltFolderList = QString();
     if (!Root)
         return;
     const bool Fresh = Root->childCount() == 0;
-    CreateFolderNodes(Root, Structure);
-    SortNavBranch(Root);
+    // A root without children gets its branch built outside the tree and
+    // handed over in one insertion: no view hears of every single node.
+    std::unique_ptr<QTreeWidgetItem> Holder;
+    QTreeWidgetItem* Target = Root;
+    if (Fresh) {
+        Holder = std::make_unique<QTreeWidgetItem>();
+        Target = Holder.get();
+    }
+    const auto* Tree = qobject_cast<const TNavTree*>(Root->treeWidget());
+    const bool FoldersOnTop = Tree ? Tree->FoldersOnTop : false;
+    CreateFolderNodes(Target, Structure);
+    // The branch outside the tree is sorted once, when complete: the sort
+    // is stable, so folders of equal rank keep the order they were made in,
+    // as sorting them before the projects came would leave them.
+    if (!Fresh)
+        SortNavBranch(Root);
     const TProjectFolderIndex Folders(StoredLines(PathList));
     TFolderIndex Index;
     // Each project node is the only one of its name, so its line is the
@@ -454,15 +522,24 @@ void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QS
         QTreeWidgetItem* Parent = nullptr;
         const QString Folder = Folders.Find(Name);
         if (!Folder.isEmpty())
-            Parent = Index.FindOrCreate(Root, Folder);
-        AddNavNode(Parent ? Parent : Root, Name, niProject, niProjectSelected);
+            Parent = Index.FindOrCreate(Target, Folder);
+        AddNavNode(Parent ? Parent : Target, Name, niProject, niProjectSelected);
         if (BuiltPathList && Unique) {
             Unique = !Seen.contains(Name);
             Seen.insert(Name);
             Built += (Parent ? Index.PathOf(Parent) : QString()) + Sep + Name + CrLf;
         }
     }
-    SortNavBranch(Root);
+    if (Fresh) {
+        SortDetachedBranch(Target, FoldersOnTop, NameCollator());
+        if (BuiltFolderList) {
+            const QString Folders = CollectFolderPaths(Target, QString());
+            *BuiltFolderList = Folders.isNull() ? QStringLiteral("") : Folders;
+        }
+        Root->addChildren(Holder->takeChildren());
+    } else {
+        SortNavBranch(Root);
+    }
     if (BuiltPathList && Unique)
         *BuiltPathList = Built.isNull() ? QStringLiteral("") : Built;
 }

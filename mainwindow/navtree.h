@@ -40,7 +40,14 @@ public:
     // Whether a node of the projects branch (its root included) was added,
     // removed, moved or changed since MarkProjectsBranchBuilt.
     bool ProjectsBranchChanged() const { return m_ProjectsChanged; }
-    void MarkProjectsBranchBuilt() { m_ProjectsChanged = false; }
+    // Whether the order of nodes of the projects branch may have changed
+    // (a sort) since MarkProjectsBranchBuilt.
+    bool ProjectsOrderChanged() const { return m_ProjectsChanged || m_ProjectsReordered; }
+    void MarkProjectsBranchBuilt()
+    {
+        m_ProjectsChanged = false;
+        m_ProjectsReordered = false;
+    }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* Event) override;
@@ -52,6 +59,7 @@ private:
     void NoteChange(const QModelIndex& Parent, int First, int Last);
 
     bool m_ProjectsChanged = true;
+    bool m_ProjectsReordered = true;
 };
 
 // A node of the tree; it sorts by the tree's rule.
@@ -125,9 +133,12 @@ private:
 // directly under Root), sorted again.
 // BuiltPathList, when given, receives the path list that BuildPathList
 // gives for the new branch and the same names; it is left a null text when
-// Root had children before or Names holds a name twice.
+// Root had children before or Names holds a name twice. BuiltFolderList,
+// when given, receives the folder list that CollectFolderPaths gives for the
+// new branch; it is left a null text when Root had children before.
 void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QString& PathList,
-                       const QStringList& Names, QString* BuiltPathList = nullptr);
+                       const QStringList& Names, QString* BuiltPathList = nullptr,
+                       QString* BuiltFolderList = nullptr);
 
 // The node a stored path names ("\Projekte\A\Tool"): the root whose text
 // equals the path's second part exactly, then for each further part its

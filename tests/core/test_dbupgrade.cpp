@@ -426,6 +426,7 @@ TEST_F(DbUpgrade, AnExistingDatabaseGainsTheListIndexesAndKeepsItsTableTexts)
     const QStringList Expected = {
         "idx_files_owner|files|tableid,tablerowid",       "idx_licenses_customerid|licenses|customerid",
         "idx_persrole_personid|persrole|personid",        "idx_persrole_projectid|persrole|projectid",
+        "idx_projects_name|projects|name",                "idx_todo_project_state|todo|projectid,state,version",
         "idx_todo_projectid|todo|projectid",              "idx_versions_projectid|versions|projectid",
         "persons_listorder|persons|name,firstname,midname,alias,privemail,id",
     };
@@ -444,12 +445,17 @@ TEST_F(DbUpgrade, AnExistingDatabaseGainsTheListIndexesAndKeepsItsTableTexts)
         EXPECT_EQ(T->FieldAsString(0), Expected) << Table;
     }
 
-    // A project's to-dos are counted through the index, not a scan of the table.
-    auto Plan = Main().GetTable(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM todo WHERE projectid = 1 AND state < 7;"));
-    QString Detail;
-    for (; !Plan->Eof(); Plan->Next())
-        Detail += Plan->FieldByName(QStringLiteral("detail")) + "\n";
-    EXPECT_TRUE(Detail.contains("USING INDEX idx_todo_projectid")) << Detail.toStdString();
+    // A project's to-dos are counted through an index alone, not a scan of
+    // the table nor a read of its rows: the open count and the count under
+    // the usual view filter.
+    for (const char* Where : {"state < 7", "(state <> 7 OR (state = 7 AND version >= '1.6'))"}) {
+        auto Plan = Main().GetTable(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM todo WHERE projectid = 1 "
+                                                   "AND %1;").arg(QLatin1String(Where)));
+        QString Detail;
+        for (; !Plan->Eof(); Plan->Next())
+            Detail += Plan->FieldByName(QStringLiteral("detail")) + "\n";
+        EXPECT_TRUE(Detail.contains("USING COVERING INDEX idx_todo_project_state")) << Detail.toStdString();
+    }
 
     // The next start finds them and makes nothing twice.
     CloseAll();

@@ -396,3 +396,89 @@ TEST_F(NavTree, ChangesOfTheProjectsBranchAreNoticed)
     SortNavBranch(Projects);
     EXPECT_FALSE(Tree.ProjectsBranchChanged());
 }
+
+// A branch built from the stored lists stands in the tree's own order in
+// each language and with folders first or not, at every level, and the
+// view learns of the whole branch at once rather than of every node.
+TEST_F(NavTree, ABranchBuiltFromTheListsIsSortedAndInsertedAtOnce)
+{
+    struct TCase {
+        QLocale Locale;
+        bool FoldersOnTop;
+        const char* RootOrder;
+        const char* FolderOrder;   // the children of "Ärger"
+    };
+    const TCase Cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), true,
+         "Archiv|\xC3\x84rger|zubeh\xC3\xB6r|apfel|Brot|\xC3\x9C" "bersetzung|Zeta", "b|Z|a|c"},
+        {QLocale(QLocale::English), false,
+         "apfel|Archiv|\xC3\x84rger|Brot|\xC3\x9C" "bersetzung|Zeta|zubeh\xC3\xB6r", "a|b|c|Z"},
+        {QLocale::c(), true,
+         "Archiv|\xC3\x84rger|zubeh\xC3\xB6r|apfel|Brot|\xC3\x9C" "bersetzung|Zeta", "b|Z|a|c"},
+    };
+    const QString Structure = QString::fromUtf8("\\zubeh\xC3\xB6r\r\n\\\xC3\x84rger\r\n\\\xC3\x84rger\\Z\r\n"
+                                                "\\Archiv\r\n\\\xC3\x84rger\\b\r\n");
+    const QString PathList = QString::fromUtf8("\\\xC3\x84rger\\c\r\n\\\xC3\x84rger\\a\r\n");
+    const QStringList Names = {"a", "apfel", "Brot", "c", "Zeta", QString::fromUtf8("\xC3\x9C" "bersetzung")};
+    const QLocale Saved;
+    for (const TCase& C : Cases) {
+        QLocale::setDefault(C.Locale);
+        TNavTree T;
+        T.FoldersOnTop = C.FoldersOnTop;
+        QTreeWidgetItem* Root = AddNavRoot(&T, TNavBranch::Projects, "Projekte", niRootProjects);
+        int Insertions = 0;
+        QObject::connect(T.model(), &QAbstractItemModel::rowsInserted, [&] { ++Insertions; });
+        FillProjectBranch(Root, Structure, PathList, Names);
+        EXPECT_EQ(Insertions, 1) << C.Locale.name().toStdString();
+        EXPECT_EQ(Children(Root).join("|"), QString::fromUtf8(C.RootOrder)) << C.Locale.name().toStdString();
+        QTreeWidgetItem* Folder = Child(Root, QString::fromUtf8("\xC3\x84rger"));
+        ASSERT_NE(Folder, nullptr);
+        EXPECT_EQ(Children(Folder).join("|"), QString::fromUtf8(C.FolderOrder)) << C.Locale.name().toStdString();
+        // Every node belongs to the tree: it finds them by their paths and
+        // knows their branch.
+        QTreeWidgetItem* A = FindNavPath(&T, QString::fromUtf8("\\Projekte\\\xC3\x84rger\\a"));
+        ASSERT_NE(A, nullptr);
+        EXPECT_EQ(A->text(0), "a");
+        EXPECT_EQ(A->treeWidget(), &T);
+        EXPECT_EQ(NavKind(A), TNavKind::Project);
+        EXPECT_EQ(NavKind(Folder), TNavKind::ProjectFolder);
+    }
+    QLocale::setDefault(Saved);
+}
+
+// The folder list a new branch knows is the one it stores; a root that had
+// children knows none. A sort changes the order of the branch without
+// changing a node.
+TEST_F(NavTree, ABranchBuiltFromTheListsKnowsItsFolderListUntilItIsSorted)
+{
+    const QString Structure = "\\Zeta\r\n\\alpha\r\n\\alpha\\Neu\r\n\\alpha\\Alt\r\n";
+    QString Built;
+    QString Folders;
+    FillProjectBranch(Projects, Structure, "\\Beta\\Tool\r\n", {"Tool"}, &Built, &Folders);
+    EXPECT_EQ(Folders, CollectFolderPaths(Projects, QString()));
+    EXPECT_EQ(Folders, "\\alpha\r\n\\alpha\\Alt\r\n\\alpha\\Neu\r\n\\Beta\r\n\\Zeta\r\n");
+    FillProjectBranch(Projects, Structure, "", {"Other"}, &Built, &Folders);
+    EXPECT_TRUE(Folders.isNull());
+    for (QTreeWidgetItem* Item : Projects->takeChildren())
+        delete Item;
+    FillProjectBranch(Projects, "", "", {"Tool"}, &Built, &Folders);
+    EXPECT_FALSE(Folders.isNull());
+    EXPECT_EQ(Folders, "");
+
+    AddNavNode(Projects, "Alpha", niProject, niProjectSelected);
+    const std::vector<std::pair<const char*, std::function<void(TNavTree&)>>> Sorts = {
+        {"projects", [&](TNavTree&) { SortNavBranch(Projects); }},
+        {"whole tree", [&](TNavTree& T) { T.sortItems(0, Qt::AscendingOrder); }},
+    };
+    for (const auto& [Name, Sort] : Sorts) {
+        Tree.MarkProjectsBranchBuilt();
+        EXPECT_FALSE(Tree.ProjectsOrderChanged()) << Name;
+        Sort(Tree);
+        EXPECT_TRUE(Tree.ProjectsOrderChanged()) << Name;
+        EXPECT_FALSE(Tree.ProjectsBranchChanged()) << Name;
+    }
+    Tree.MarkProjectsBranchBuilt();
+    // A change of a node is a change of the order too.
+    AddNavNode(Projects, "New", niProject, niProjectSelected);
+    EXPECT_TRUE(Tree.ProjectsOrderChanged());
+}
