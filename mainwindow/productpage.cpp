@@ -1107,9 +1107,19 @@ void TProductPages::tabProjectResize()
     };
     const int Persons = m_PersRoleList ? m_PersRoleList->topLevelItemCount() : 0;
     const int FileCount = m_FilesList ? m_FilesList->topLevelItemCount() : 0;
-    int PersHeight = SplitListHeight(Settings.ListHeight, Height, Persons, FileCount,
-                                     ToolBarBottom(grpPersRole, pnlPersRole), ToolBarBottom(grpFiles, pnlFiles));
-    PersHeight = std::clamp(PersHeight, 0, Height);
+    const int PersToolBar = ToolBarBottom(grpPersRole, pnlPersRole);
+    const int FilesToolBar = ToolBarBottom(grpFiles, pnlFiles);
+    // Each group keeps its tool bar and a few rows of its list; the page
+    // asks for that much height, so a small window scrolls the page rather
+    // than squeezing a list to nothing.
+    const int ListRoom = 4 * ProjectPage->fontMetrics().height() + 16;
+    const int PersMin = PersToolBar + ListRoom;
+    const int FilesMin = FilesToolBar + ListRoom;
+    const int MinPageHeight = PersTop + PersMin + Margin + FilesMin;
+    if (ProjectPage->minimumHeight() != MinPageHeight)
+        ProjectPage->setMinimumHeight(MinPageHeight);
+    int PersHeight = SplitListHeight(Settings.ListHeight, Height, Persons, FileCount, PersToolBar, FilesToolBar);
+    PersHeight = std::clamp(PersHeight, PersMin, std::max(PersMin, Height - FilesMin));
     grpPersRole->setGeometry(Margin, PersTop, Width - 2 * Margin, PersHeight);
     const int FilesTop = PersTop + PersHeight + Margin;
     grpFiles->setGeometry(Margin, FilesTop, Width - 2 * Margin, std::max(0, ProjectPage->height() - FilesTop));
