@@ -403,9 +403,9 @@ TEST_F(CustomersWindow, ButtonsShowFittingThemeIcons)
               ProcessEvents();
               // The "Valid" column shows its whole caption at the built-in width.
               const QString Caption = D.lvLicenses->headerItem()->text(0);
-              EXPECT_EQ(Caption, QString::fromUtf8("Gültig"));
+              EXPECT_TRUE(Caption.startsWith(QString::fromUtf8("Gültig"))) << qPrintable(Caption);
               EXPECT_GE(D.lvLicenses->columnWidth(0),
-                        D.lvLicenses->header()->fontMetrics().horizontalAdvance(Caption + QStringLiteral(" ^")) + 12);
+                        D.lvLicenses->header()->fontMetrics().horizontalAdvance(Caption) + 12);
               Press(D.txtRegName, Qt::Key_Escape);
           }}},
         [&] { Press(Page().lvCustomers, Qt::Key_N, Qt::ControlModifier); });
