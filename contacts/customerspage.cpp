@@ -48,11 +48,11 @@ const TCommand kCommands[] = {
     {"pmnuCustomersNew", "tbCustomersNew", 68, QKeySequence(Qt::CTRL | Qt::Key_N), "Main|pmnuCustomersNew", "&Neuer Eintrag"},
     {"pmnuCustomersEdit", "tbCustomersEdit", 67, QKeySequence(Qt::CTRL | Qt::Key_E), "Main|pmnuCustomersEdit",
      "Eintrag &bearbeiten"},
-    {"pmnuCustomersDelete", "tbCustomersDelete", 14, QKeySequence(Qt::CTRL | Qt::Key_Delete), "Main|pmnuCustomersDelete",
+    {"pmnuCustomersDelete", "tbCustomersDelete", 9, QKeySequence(Qt::CTRL | Qt::Key_Delete), "Main|pmnuCustomersDelete",
      "Eintrag &löschen"},
-    {"pmnuCustomersSearch", "tbCustomersSearch", 11, QKeySequence(Qt::CTRL | Qt::Key_F), "Main|pmnuCustomersSearch",
+    {"pmnuCustomersSearch", "tbCustomersSearch", 10, QKeySequence(Qt::CTRL | Qt::Key_F), "Main|pmnuCustomersSearch",
      "Eintrag &suchen..."},
-    {"pmnuCustomersSearchNext", "tbCustomersSearchNext", 12, QKeySequence(Qt::Key_F3), "Main|pmnuCustomersSearchNext",
+    {"pmnuCustomersSearchNext", "tbCustomersSearchNext", 20, QKeySequence(Qt::Key_F3), "Main|pmnuCustomersSearchNext",
      "&Weitersuchen"},
     {"pmnuCustomersSendMail", "tbCustomersSendMail", 16, QKeySequence(), "Main|pmnuCustomersSendMail", "E-&Mail senden..."},
 };
@@ -113,7 +113,7 @@ void TCustomersPage::BuildWidgets()
         pmnuCustomers->addAction(a);
         if (qstrcmp(c.Action, "pmnuCustomersDelete") == 0) {
             pmnuCustomers->addSeparator();
-            pmnuCustomersOpenFile = pmnuCustomers->addMenu(MainImage(18), QString());
+            pmnuCustomersOpenFile = pmnuCustomers->addMenu(MainImage(6), QString());
             pmnuCustomersOpenFile->setObjectName(QStringLiteral("pmnuCustomersOpenFile"));
             pmnuCustomersOpenFile->menuAction()->setObjectName(QStringLiteral("pmnuCustomersOpenFileItem"));
             pmnuCustomers->addSeparator();

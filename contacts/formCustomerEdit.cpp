@@ -342,7 +342,7 @@ QWidget* TfrmCustomerEdit::BuildLicensesPage()
     } commands[] = {
         {"pmnuLicensesNew", "tbLicensesNew", 68, QKeySequence(Qt::CTRL | Qt::Key_N), &TfrmCustomerEdit::AddLicense},
         {"pmnuLicensesEdit", "tbLicensesEdit", 67, QKeySequence(Qt::CTRL | Qt::Key_E), &TfrmCustomerEdit::EditLicense},
-        {"pmnuLicensesDelete", "tbLicensesDelete", 14, QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        {"pmnuLicensesDelete", "tbLicensesDelete", 9, QKeySequence(Qt::CTRL | Qt::Key_Delete),
          &TfrmCustomerEdit::DeleteLicenses},
     };
     for (const auto& c : commands) {

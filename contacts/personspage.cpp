@@ -150,13 +150,13 @@ void TPersonsPage::BuildWidgets()
         button(kCommands[i].Button, Action(QLatin1String(kCommands[i].Action)));
     tbPersons->addSeparator();
     QToolButton* prev = button("tbPersonsPagePrev", nullptr);
-    prev->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    prev->setIcon(MainImage(87));
     cbPersonsPageSelect = new QComboBox(tbPersons);
     cbPersonsPageSelect->setObjectName(QStringLiteral("cbPersonsPageSelect"));
     cbPersonsPageSelect->setMinimumContentsLength(4);
     tbPersons->addWidget(cbPersonsPageSelect);
     QToolButton* next = button("tbPersonsPageNext", nullptr);
-    next->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    next->setIcon(MainImage(88));
     connect(prev, &QToolButton::clicked, this, [this] { Guarded([this] { PagePrev(); }); });
     connect(next, &QToolButton::clicked, this, [this] { Guarded([this] { PageNext(); }); });
     connect(cbPersonsPageSelect, &QComboBox::activated, this, [this] { Guarded([this] { PageSelectChange(); }); });

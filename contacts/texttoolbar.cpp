@@ -26,12 +26,12 @@ struct TButton {
     void (TTextToolBar::*Handler)();
 };
 const TButton kButtons[] = {
-    {"Copy", 5, "General|tbCopy", "Kopieren", &TTextToolBar::Copy},
-    {"Paste", 6, "General|tbPaste", "Einfügen", &TTextToolBar::Paste},
-    {"Load", 9, "General|tbLoadFromFile", "Laden aus Datei...", &TTextToolBar::LoadFromFile},
-    {"PasteFile", 10, "General|tbPasteFromFile", "Einfügen aus Datei...", &TTextToolBar::PasteFromFile},
-    {"Save", 13, "General|tbSaveToFile", "Speichern in Datei...", &TTextToolBar::SaveToFile},
-    {"Clear", 14, "General|tbClear", "Leeren", &TTextToolBar::Clear},
+    {"Copy", 12, "General|tbCopy", "Kopieren", &TTextToolBar::Copy},
+    {"Paste", 13, "General|tbPaste", "Einfügen", &TTextToolBar::Paste},
+    {"Load", 15, "General|tbLoadFromFile", "Laden aus Datei...", &TTextToolBar::LoadFromFile},
+    {"PasteFile", 21, "General|tbPasteFromFile", "Einfügen aus Datei...", &TTextToolBar::PasteFromFile},
+    {"Save", 14, "General|tbSaveToFile", "Speichern in Datei...", &TTextToolBar::SaveToFile},
+    {"Clear", 22, "General|tbClear", "Leeren", &TTextToolBar::Clear},
 };
 
 QString FileFilter(const QString& LangText, const QString& Pattern)

@@ -232,7 +232,7 @@ struct TCustomers {
 // Licences.
 struct TLicenses {
     QString SortOrder = QStringLiteral("isinvalid|product|type|model|dateissue|datevalidto|id");
-    QString ColumnData = QStringLiteral("0=46|3=140|1=120|2=90|4=75|5=75|6=1|");
+    QString ColumnData = QStringLiteral("0=72|3=140|1=120|2=90|4=75|5=75|6=1|");
     QStringList ProdList;
     QStringList TypeList;
     QStringList ModelList;

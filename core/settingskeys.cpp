@@ -456,7 +456,7 @@ const std::vector<TSettingKey>& KeyTable()
 
         TextKey("Settings\\Licenses\\SortOrder", FIELD(Licenses.SortOrder),
                 "isinvalid|product|type|model|dateissue|datevalidto|id"),
-        TextKey("Settings\\Licenses\\ColumnData", FIELD(Licenses.ColumnData), "0=46|3=140|1=120|2=90|4=75|5=75|6=1|"),
+        TextKey("Settings\\Licenses\\ColumnData", FIELD(Licenses.ColumnData), "0=72|3=140|1=120|2=90|4=75|5=75|6=1|"),
         ListKey("Settings\\Licenses\\ProdList", FIELD(Licenses.ProdList)),
         ListKey("Settings\\Licenses\\TypeList", FIELD(Licenses.TypeList), LicTypeDefaults, "PreDef|AddType"),
         ListKey("Settings\\Licenses\\ModelList", FIELD(Licenses.ModelList), LicModelLoadDefaults, "PreDef|AddModel"),

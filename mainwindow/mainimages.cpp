@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -31,8 +32,8 @@ constexpr QRgb Violet = 0xFF7A4FB0;
 constexpr QRgb Teal = 0xFF2A9090;
 constexpr QRgb Pink = 0xFFD0508A;
 
-// The table by index. Entries the program does not name yet still get a
-// distinct numbered stand-in.
+// The table by index. Entries the program does not use get a plain grey
+// stand-in (never a number).
 const std::array<TImageDef, MainImageCount>& Table()
 {
     static const std::array<TImageDef, MainImageCount> T = [] {
@@ -63,6 +64,8 @@ const std::array<TImageDef, MainImageCount>& Table()
         Set(18, "go-up", "^", Blue, TShape::Circle);
         Set(19, "dialog-information", "i", Blue, TShape::Circle);
         Set(20, "go-down", "v", Blue, TShape::Circle);
+        Set(21, "document-import", "+", Blue, TShape::Page);
+        Set(22, "edit-clear", "", Grey, TShape::Page);
         Set(25, "document-save", "S", Blue, TShape::Square);
         Set(26, "view-refresh", "R", Green, TShape::Circle);
         Set(27, "help-contents", "?", Violet, TShape::Circle);
@@ -97,18 +100,26 @@ const std::array<TImageDef, MainImageCount>& Table()
         static const char* PriorityGlyphs[5] = {"!!", "!", "-", "v", "vv"};
         for (int i = 0; i < 5; ++i)
             Set(59 + i, nullptr, PriorityGlyphs[i], PriorityColors[i], TShape::Square);
+        Set(67, "document-edit|document-properties", "E", Blue, TShape::Page);
         Set(68, "contact-new", "+", Green, TShape::Circle);
         Set(69, "x-office-address-book", "A", Teal, TShape::Square);
+        // Customers' gender icons: male, female, legal person (a firm),
+        // unspecified.
+        Set(70, nullptr, "M", Blue, TShape::Circle);
+        Set(71, nullptr, "F", Pink, TShape::Circle);
         Set(72, "go-home", "Fi", Orange, TShape::Square);
-        Set(78, "emblem-default|emblem-success|emblem-checked", "ok", Green, TShape::Circle);
+        Set(73, nullptr, "?", Grey, TShape::Circle);
+        Set(78, "dialog-ok-apply|emblem-default|emblem-success|emblem-checked", "ok", Green, TShape::Circle);
         Set(79, "emblem-unreadable|emblem-error", "X", Red, TShape::Circle);
         Set(85, "system-run|run-build", "P", Violet, TShape::Square);
+        Set(87, "go-previous", "<", Blue, TShape::Circle);
+        Set(88, "go-next", ">", Blue, TShape::Circle);
         return A;
     }();
     return T;
 }
 
-QPixmap DrawImage(const TImageDef& D, int Index, int Size)
+QPixmap DrawImage(const TImageDef& D, int Size)
 {
     QPixmap Pix(Size, Size);
     Pix.fill(Qt::transparent);
@@ -160,7 +171,7 @@ QPixmap DrawImage(const TImageDef& D, int Index, int Size)
         break;
     }
     }
-    QString Glyph = D.Glyph ? QString::fromUtf8(D.Glyph) : QString::number(Index);
+    const QString Glyph = D.Glyph ? QString::fromUtf8(D.Glyph) : QString();
     if (!Glyph.isEmpty()) {
         QFont F = P.font();
         F.setBold(true);
@@ -172,11 +183,31 @@ QPixmap DrawImage(const TImageDef& D, int Index, int Size)
     return Pix;
 }
 
-QIcon DrawnIcon(const TImageDef& D, int Index)
+// A greyed, paler copy of a drawn picture: the look of a disabled button.
+QPixmap DisabledPixmap(const QPixmap& Normal)
+{
+    QImage Img = Normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < Img.height(); ++y) {
+        auto* Line = reinterpret_cast<QRgb*>(Img.scanLine(y));
+        for (int x = 0; x < Img.width(); ++x) {
+            const QRgb C = Line[x];
+            const int Grey = (qGray(C) + 2 * 200) / 3;
+            Line[x] = qRgba(Grey, Grey, Grey, qAlpha(C) / 2);
+        }
+    }
+    return QPixmap::fromImage(Img);
+}
+
+// A drawn icon with its own disabled pixmaps, so a disabled button shows
+// greyed whatever the style does with added pixmaps.
+QIcon DrawnIcon(const TImageDef& D)
 {
     QIcon Icon;
-    for (int Size : {16, 24, 32, 48})
-        Icon.addPixmap(DrawImage(D, Index, Size));
+    for (int Size : {16, 24, 32, 48}) {
+        const QPixmap Normal = DrawImage(D, Size);
+        Icon.addPixmap(Normal, QIcon::Normal);
+        Icon.addPixmap(DisabledPixmap(Normal), QIcon::Disabled);
+    }
     return Icon;
 }
 
@@ -202,7 +233,7 @@ std::vector<QIcon>& Cache()
 QIcon MainImage(int Index)
 {
     if (Index < 0 || Index >= MainImageCount) {
-        static const QIcon Placeholder = DrawnIcon({nullptr, "?", Grey, TShape::Square}, Index);
+        static const QIcon Placeholder = DrawnIcon({nullptr, "?", Grey, TShape::Square});
         return Placeholder;
     }
     QIcon& Icon = Cache()[size_t(Index)];
@@ -211,7 +242,7 @@ QIcon MainImage(int Index)
         if (D.Theme)
             Icon = FirstThemeIcon(QLatin1String(D.Theme));
         if (Icon.isNull())
-            Icon = DrawnIcon(D, Index);
+            Icon = DrawnIcon(D);
     }
     return Icon;
 }
@@ -228,6 +259,16 @@ QIcon MainImagePair(int Image, int SelectedImage)
         Pair.addPixmap(Selected.pixmap(Size), QIcon::Selected);
     }
     return Pair;
+}
+
+TImageSource MainImageSource(int Index)
+{
+    if (Index < 0 || Index >= MainImageCount)
+        return TImageSource::Placeholder;
+    const TImageDef& D = Table()[size_t(Index)];
+    if (D.Theme && !FirstThemeIcon(QLatin1String(D.Theme)).isNull())
+        return TImageSource::Theme;
+    return D.Glyph ? TImageSource::Drawn : TImageSource::Placeholder;
 }
 
 QString MainImageThemeName(int Index)
@@ -266,11 +307,11 @@ QIcon ThemeIcon(const QString& Names, const QString& Glyph)
     if (!Icon.isNull())
         return Icon;
     const QByteArray Text = Glyph.toUtf8();
-    return DrawnIcon({nullptr, Text.constData(), Grey, TShape::Square}, -1);
+    return DrawnIcon({nullptr, Text.constData(), Grey, TShape::Square});
 }
 
 QIcon ProgramIcon()
 {
-    static const QIcon Icon = DrawnIcon({nullptr, "H", Blue, TShape::Square}, -1);
+    static const QIcon Icon = DrawnIcon({nullptr, "H", Blue, TShape::Square});
     return Icon;
 }

@@ -18,6 +18,12 @@ QIcon MainImage(int Index);
 // The icon of a node: Image normally, SelectedImage while it is selected.
 QIcon MainImagePair(int Image, int SelectedImage);
 
+// Where the icon of an index comes from: the icon theme, a picture drawn
+// here (the theme has none), or the plain grey stand-in of an index the
+// program does not use.
+enum class TImageSource { Theme, Drawn, Placeholder };
+TImageSource MainImageSource(int Index);
+
 // The theme name of an entry (empty when the entry has none).
 QString MainImageThemeName(int Index);
 

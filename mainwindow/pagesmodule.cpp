@@ -80,7 +80,14 @@ void TPagesModule::FormCreate(TfrmMain& Main)
     ProductScroll->setWidgetResizable(true);
     ProductScroll->setWidget(P->ProductPage);
     Main.tabProduct->layout()->addWidget(ProductScroll);
-    Main.tabProject->layout()->addWidget(P->ProjectPage);
+    // The project page scrolls the same way: a small window keeps both of
+    // its lists at a usable height instead of squeezing them.
+    auto* ProjectScroll = new QScrollArea(Main.tabProject);
+    ProjectScroll->setObjectName(QStringLiteral("sbxProjectPage"));
+    ProjectScroll->setFrameShape(QFrame::NoFrame);
+    ProjectScroll->setWidgetResizable(true);
+    ProjectScroll->setWidget(P->ProjectPage);
+    Main.tabProject->layout()->addWidget(ProjectScroll);
     // The notes page reads the notes font and word wrap from the settings
     // as it is built.
     m_Notes = new TNotesPage(CurrentProject, Main.tabNotes);

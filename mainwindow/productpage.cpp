@@ -1098,7 +1098,6 @@ void TProductPages::tabProjectResize()
     const int HeaderHeight = Header->sizeHint().height();
     Header->setGeometry(Margin, Margin, Width - 2 * Margin, HeaderHeight);
     const int PersTop = Margin + HeaderHeight + Margin;
-    const int Height = std::max(0, ProjectPage->height() - PersTop - Margin);
 
     // Where a group's tool bar ends, measured inside the group.
     auto ToolBarBottom = [](QGroupBox* Group, QWidget* Panel) {
@@ -1107,9 +1106,29 @@ void TProductPages::tabProjectResize()
     };
     const int Persons = m_PersRoleList ? m_PersRoleList->topLevelItemCount() : 0;
     const int FileCount = m_FilesList ? m_FilesList->topLevelItemCount() : 0;
-    int PersHeight = SplitListHeight(Settings.ListHeight, Height, Persons, FileCount,
-                                     ToolBarBottom(grpPersRole, pnlPersRole), ToolBarBottom(grpFiles, pnlFiles));
-    PersHeight = std::clamp(PersHeight, 0, Height);
+    const int PersToolBar = ToolBarBottom(grpPersRole, pnlPersRole);
+    const int FilesToolBar = ToolBarBottom(grpFiles, pnlFiles);
+    // Each group keeps its tool bar, its list's header and a few rows (less
+    // only where the rule itself gives a group no more, as to an empty
+    // list); the page asks for the least height at which the rule's split
+    // leaves both that much, so a small window scrolls the page rather than
+    // squeezing a list to nothing.
+    const int ListRoom = 6 * ProjectPage->fontMetrics().height() + 24;
+    auto Split = [&](int H) {
+        return std::clamp(SplitListHeight(Settings.ListHeight, H, Persons, FileCount, PersToolBar, FilesToolBar), 0, H);
+    };
+    constexpr int Large = 100000;
+    const int PersNeed = std::min(PersToolBar + ListRoom, Split(Large));
+    const int FilesNeed = std::min(FilesToolBar + ListRoom, Large - Split(Large));
+    int Needed = PersNeed + FilesNeed;
+    while (Needed < 4000 && (Split(Needed) < PersNeed || Needed - Split(Needed) < FilesNeed))
+        Needed += 4;
+    const int MinPageHeight = PersTop + Needed + Margin;
+    if (ProjectPage->minimumHeight() != MinPageHeight)
+        ProjectPage->setMinimumHeight(MinPageHeight);
+    // (Raising the minimum may have grown the page.)
+    const int Height = std::max(0, ProjectPage->height() - PersTop - Margin);
+    const int PersHeight = Split(Height);
     grpPersRole->setGeometry(Margin, PersTop, Width - 2 * Margin, PersHeight);
     const int FilesTop = PersTop + PersHeight + Margin;
     grpFiles->setGeometry(Margin, FilesTop, Width - 2 * Margin, std::max(0, ProjectPage->height() - FilesTop));

@@ -10,9 +10,11 @@
 #include "contacts/valuefields.h"
 #include "contacts/formLicenseEdit.h"
 #include "core/timeutils.h"
+#include "mainwindow/mainimages.h"
 #include "mainwindow/pagesmodule.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPlainTextEdit>
@@ -396,6 +398,102 @@ TEST_F(CustomersWindow, DialogsOpenWithTheFirstFieldOfTheShownPageFocused)
     ASSERT_EQ(row->RowCount(), 1);
     EXPECT_EQ(row->FieldAsString(0), "Alpha");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM licenses;"), 1);
+}
+
+
+// The theme icon a button shows ("" for a drawn one).
+QString IconName(QWidget* Parent, const char* Button)
+{
+    auto* b = Parent->findChild<QToolButton*>(QLatin1String(Button));
+    EXPECT_TRUE(b) << Button;
+    return b ? b->icon().name() : QStringLiteral("<missing>");
+}
+
+// The buttons of the customers page, the licences list and the licence
+// dialog show theme icons that fit their commands: delete is a bin, open
+// file an opened folder, the page buttons arrows, never a drawn number.
+TEST_F(CustomersWindow, ButtonsShowFittingThemeIcons)
+{
+    SetUpIconThemes();
+    OpenCustomers();
+    const struct {
+        const char* Button;
+        const char* Icon;
+    } PageButtons[] = {
+        {"tbCustomersNew", "contact-new"},          {"tbCustomersEdit", "document-edit"},
+        {"tbCustomersDelete", "edit-delete"},       {"tbCustomersOpenFile", "document-open"},
+        {"tbCustomersSearch", "edit-find"},         {"tbCustomersSearchNext", "go-down"},
+        {"tbCustomersSendMail", "mail-message-new"}, {"tbCustomersPagePrev", "go-previous"},
+        {"tbCustomersPageNext", "go-next"},
+    };
+    for (const auto& c : PageButtons)
+        EXPECT_EQ(IconName(&Page(), c.Button), c.Icon) << c.Button;
+    // The gender icons of customers are pictures, not index numbers.
+    for (int Gender = 0; Gender <= 3; ++Gender)
+        EXPECT_NE(MainImageSource(CustomerGenderImage(Gender)), TImageSource::Placeholder) << Gender;
+
+    const struct {
+        const char* Button;
+        const char* Icon;
+    } LicenceButtons[] = {
+        {"tbRegDataCopy", "edit-copy"},        {"tbRegDataPaste", "edit-paste"},
+        {"tbRegDataLoad", "document-open"},    {"tbRegDataPasteFile", "document-import"},
+        {"tbRegDataSave", "document-save-as"}, {"tbRegDataClear", "edit-clear"},
+        {"tbLicFileLoad", "document-open"},    {"tbLicFileSave", "document-save-as"},
+    };
+    bool LicenceSeen = false;
+    const bool seen = CustomerDialogsInTurn(
+        {{"Kunde erstellen",
+          [&](TfrmCustomerEdit& D) {
+              Type(D.txtName, "Muster");
+              Press(D.txtName, Qt::Key_Return);
+          }},
+         {"Kunde bearbeiten",
+          [&](TfrmCustomerEdit& D) {
+              EXPECT_EQ(IconName(&D, "tbLicensesNew"), "contact-new");
+              EXPECT_EQ(IconName(&D, "tbLicensesEdit"), "document-edit");
+              EXPECT_EQ(IconName(&D, "tbLicensesDelete"), "edit-delete");
+              EXPECT_TRUE(hvmtest::WhenShown<TfrmLicenseEdit>(
+                  [&](TfrmLicenseEdit& L) {
+                      LicenceSeen = true;
+                      for (const auto& c : LicenceButtons)
+                          EXPECT_EQ(IconName(&L, c.Button), c.Icon) << c.Button;
+                      Press(L.txtLicNo, Qt::Key_Escape);
+                  },
+                  [&] { Press(D.lvLicenses, Qt::Key_N, Qt::ControlModifier); }));
+              ProcessEvents();
+              // The "Valid" column shows its whole caption at the built-in width.
+              const QString Caption = D.lvLicenses->headerItem()->text(0);
+              EXPECT_TRUE(Caption.startsWith(QString::fromUtf8("Gültig"))) << qPrintable(Caption);
+              EXPECT_GE(D.lvLicenses->columnWidth(0),
+                        D.lvLicenses->header()->fontMetrics().horizontalAdvance(Caption) + 12);
+              Press(D.txtRegName, Qt::Key_Escape);
+          }}},
+        [&] { Press(Page().lvCustomers, Qt::Key_N, Qt::ControlModifier); });
+    ProcessEvents();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(LicenceSeen);
+}
+
+// A disabled button looks disabled: its icon's disabled picture is not
+// the normal one, for theme icons and drawn ones alike.
+TEST_F(CustomersWindow, DisabledButtonsLookDisabled)
+{
+    SetUpIconThemes();
+    OpenCustomers();
+    for (const char* Name : {"tbCustomersEdit", "tbCustomersDelete", "tbCustomersSendMail", "tbCustomersSearchNext"}) {
+        auto* b = Page().findChild<QToolButton*>(QLatin1String(Name));
+        ASSERT_TRUE(b) << Name;
+        EXPECT_FALSE(b->isEnabled()) << Name;   // an empty list: nothing to edit, delete or mail
+        const QIcon Icon = b->icon();
+        EXPECT_NE(Icon.pixmap(b->iconSize(), QIcon::Disabled).toImage(),
+                  Icon.pixmap(b->iconSize(), QIcon::Normal).toImage())
+            << Name;
+    }
+    for (int Index : {31, 32, 70, 73, 50, 59}) {
+        const QIcon Icon = MainImage(Index);
+        EXPECT_NE(Icon.pixmap(16, QIcon::Disabled).toImage(), Icon.pixmap(16, QIcon::Normal).toImage()) << Index;
+    }
 }
 
 } // namespace

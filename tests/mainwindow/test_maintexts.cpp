@@ -109,6 +109,38 @@ TEST(MainImages, ThemeEntriesComeFromTheIconTheme)
     EXPECT_FALSE(Drawn.pixmap(16).isNull());
 }
 
+// Every image the program shows is a picture: navigation nodes, tool
+// buttons, gender, state, priority, licence and expression icons come from
+// the theme or are drawn here; none is the grey stand-in. The stand-in of
+// the indexes nobody uses carries no number.
+TEST(MainImages, UsedIndexesArePicturesNeverNumbers)
+{
+    SetUpIconThemes();
+    const struct {
+        const char* What;
+        int First, Last;
+        bool Theme;   // a fitting theme icon exists for every index
+    } Used[] = {
+        {"navigation folders", 0, 1, true},       {"projects", 2, 4, true},
+        {"tool buttons", 5, 20, true},            {"text tool bars", 21, 22, true},
+        {"save, refresh, help, web", 25, 30, true}, {"persons' genders", 31, 34, false},
+        {"licence, filter, text", 35, 37, true},  {"snippets", 39, 44, true},
+        {"expression nodes", 47, 49, false},      {"to-do states", 50, 58, false},
+        {"priorities", 59, 63, false},            {"edit, new, address book", 67, 69, true},
+        {"customers' genders", 70, 73, false},    {"licence validity", 78, 79, true},
+        {"plug-ins", 85, 85, true},               {"pages", 87, 88, true},
+    };
+    for (const auto& U : Used) {
+        for (int i = U.First; i <= U.Last; ++i) {
+            EXPECT_NE(MainImageSource(i), TImageSource::Placeholder) << U.What << " " << i;
+            if (U.Theme)
+                EXPECT_EQ(MainImageSource(i), TImageSource::Theme) << U.What << " " << i;
+        }
+    }
+    EXPECT_EQ(MainImageSource(66), TImageSource::Placeholder);
+    EXPECT_EQ(MainImage(65).pixmap(16).toImage(), MainImage(66).pixmap(16).toImage());
+}
+
 TEST(MainTexts, OwnControlsAndSelectionBoxes)
 {
     EXPECT_EQ(MainControlText("mnuFileNewPrj", "X"), "Neues &Projekt erstellen");

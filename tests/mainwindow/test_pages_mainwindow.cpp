@@ -26,6 +26,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -177,6 +180,38 @@ TEST_F(PagesInMainWindow, FilesToolBarShowsEveryCommandWithAnIconAt1024Pixels)
     EXPECT_EQ(hvmtest::ToolBarProblems(Files().ToolBar()).join("; ").toStdString(), "");
 }
 
+// At the starting window size the project page scrolls, like the product
+// page, instead of squeezing its lists: both groups keep their tool bar and
+// several rows of their list.
+TEST_F(PagesInMainWindow, SmallWindowScrollsTheProjectPageAndKeepsBothListsUsable)
+{
+    SetUpIconThemes();
+    TfrmMain& W = OpenWithPages();
+    AddProject("Tool");
+    W.FillProjectTree();
+    Select("Tool");
+    W.pcProject->setCurrentWidget(W.tabProject);
+    W.resize(1036, 480);
+    ProcessEvents();
+    TProductPages& P = Product();
+    auto* Scroll = W.tabProject->findChild<QScrollArea*>("sbxProjectPage");
+    ASSERT_TRUE(Scroll);
+    EXPECT_EQ(Scroll->widget(), P.ProjectPage);
+    EXPECT_GT(Scroll->verticalScrollBar()->maximum(), 0);
+    const int Row = P.ProjectPage->fontMetrics().height();
+    for (QGroupBox* Group : {P.grpPersRole, P.grpFiles}) {
+        EXPECT_GE(Group->height(), 5 * Row) << qPrintable(Group->objectName());
+        EXPECT_TRUE(P.ProjectPage->rect().contains(Group->geometry())) << qPrintable(Group->objectName());
+    }
+    QTreeWidget* List = Files().List();
+    EXPECT_GE(List->viewport()->height(), 3 * Row);
+    // Scrolled to the end, the files list is in view.
+    Scroll->verticalScrollBar()->setValue(Scroll->verticalScrollBar()->maximum());
+    ProcessEvents();
+    const QRect InView(List->mapTo(Scroll->viewport(), QPoint(0, 0)), List->size());
+    EXPECT_TRUE(Scroll->viewport()->rect().contains(InView));
+}
+
 TEST_F(PagesInMainWindow, EditsReachTheRowWhenTheProjectIsLeft)
 {
     TfrmMain& W = OpenWithPages();
@@ -194,7 +229,7 @@ TEST_F(PagesInMainWindow, EditsReachTheRowWhenTheProjectIsLeft)
     EXPECT_TRUE(W.pcProject->isEnabled());
     EXPECT_EQ(W.findChild<QComboBox*>("cbNotes"), N.cbNotes);
     EXPECT_TRUE(W.tabProduct->isAncestorOf(P.ProductPage));
-    EXPECT_EQ(P.ProjectPage->parentWidget(), W.tabProject);
+    EXPECT_TRUE(W.tabProject->isAncestorOf(P.ProjectPage));
     EXPECT_EQ(N.parentWidget(), W.tabNotes);
 
     // The user edits the pages.
