@@ -133,8 +133,9 @@ TEST(MainImages, UsedIndexesArePicturesNeverNumbers)
     for (const auto& U : Used) {
         for (int i = U.First; i <= U.Last; ++i) {
             EXPECT_NE(MainImageSource(i), TImageSource::Placeholder) << U.What << " " << i;
-            if (U.Theme)
+            if (U.Theme) {
                 EXPECT_EQ(MainImageSource(i), TImageSource::Theme) << U.What << " " << i;
+            }
         }
     }
     EXPECT_EQ(MainImageSource(66), TImageSource::Placeholder);
