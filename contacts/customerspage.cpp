@@ -519,23 +519,19 @@ void TCustomersPage::SearchNext()
 
 void TCustomersPage::PagePrev()
 {
-    if (Settings.Customers.UsePageView && m_Page >= 2)
-        LoadCustomersList(-1, m_LastSearch, m_Page - 1, false);
+    if (const int page = ListPrevPage(Settings.Customers.UsePageView, m_Page))
+        LoadCustomersList(-1, m_LastSearch, page, false);
 }
 
 void TCustomersPage::PageNext()
 {
-    if (Settings.Customers.UsePageView && m_Page < m_PageCount)
-        LoadCustomersList(-1, m_LastSearch, m_Page + 1, false);
+    if (const int page = ListNextPage(Settings.Customers.UsePageView, m_Page, m_PageCount))
+        LoadCustomersList(-1, m_LastSearch, page, false);
 }
 
 void TCustomersPage::PageSelectChange()
 {
-    if (!Settings.Customers.UsePageView)
-        return;
-    bool ok = false;
-    const int page = cbCustomersPageSelect->currentText().toInt(&ok);
-    if (ok && page >= 1 && page != m_Page)
+    if (const int page = ListChosenPage(Settings.Customers.UsePageView, cbCustomersPageSelect, m_Page))
         LoadCustomersList(-1, m_LastSearch, page, false);
 }
 

@@ -501,23 +501,19 @@ void TPersonsPage::SearchNext()
 
 void TPersonsPage::PagePrev()
 {
-    if (Settings.Persons.UsePageView && m_Page >= 2)
-        LoadPersonsList(-1, m_LastSearch, m_Page - 1, false);
+    if (const int page = ListPrevPage(Settings.Persons.UsePageView, m_Page))
+        LoadPersonsList(-1, m_LastSearch, page, false);
 }
 
 void TPersonsPage::PageNext()
 {
-    if (Settings.Persons.UsePageView && m_Page < m_PageCount)
-        LoadPersonsList(-1, m_LastSearch, m_Page + 1, false);
+    if (const int page = ListNextPage(Settings.Persons.UsePageView, m_Page, m_PageCount))
+        LoadPersonsList(-1, m_LastSearch, page, false);
 }
 
 void TPersonsPage::PageSelectChange()
 {
-    if (!Settings.Persons.UsePageView)
-        return;
-    bool ok = false;
-    const int page = cbPersonsPageSelect->currentText().toInt(&ok);
-    if (ok && page >= 1 && page != m_Page)
+    if (const int page = ListChosenPage(Settings.Persons.UsePageView, cbPersonsPageSelect, m_Page))
         LoadPersonsList(-1, m_LastSearch, page, false);
 }
 

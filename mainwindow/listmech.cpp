@@ -130,3 +130,22 @@ bool TListHeaderClicks::eventFilter(QObject* Watched, QEvent* Event)
         m_Shift = static_cast<QMouseEvent*>(Event)->modifiers().testFlag(Qt::ShiftModifier);
     return QObject::eventFilter(Watched, Event);
 }
+
+int ListPrevPage(bool Paging, int Page)
+{
+    return Paging && Page >= 2 ? Page - 1 : 0;
+}
+
+int ListNextPage(bool Paging, int Page, int PageCount)
+{
+    return Paging && Page < PageCount ? Page + 1 : 0;
+}
+
+int ListChosenPage(bool Paging, const QComboBox* Combo, int Page)
+{
+    if (!Paging || !Combo)
+        return 0;
+    bool Ok = false;
+    const int Chosen = Combo->currentText().toInt(&Ok);
+    return Ok && Chosen >= 1 && Chosen != Page ? Chosen : 0;
+}

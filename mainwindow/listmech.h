@@ -58,6 +58,13 @@ void FillListPageSelect(QComboBox* Combo, int PageCount, int Page);
 // skipped.
 void UpdateListPageControls(QWidget* Prev, QWidget* Next, QWidget* Combo, bool Paging, int Page, int PageCount);
 
+// The page a click on Previous, on Next or a choice in the page combo asks
+// for; 0 when there is nothing to load (no paging, already on the first or
+// last page, the page already shown, a combo text that is no page).
+int ListPrevPage(bool Paging, int Page);
+int ListNextPage(bool Paging, int Page, int PageCount);
+int ListChosenPage(bool Paging, const QComboBox* Combo, int Page);
+
 // Search in a list: nothing when List has no rows; otherwise asks for the
 // text ("Main|DlgSearchTextTitle" / "Main|DlgSearchTextText") prefilled with
 // ListSearchText; on OK the text is kept there and, when not empty, the

@@ -211,20 +211,20 @@ TPrjOvrProjectsPage::TPrjOvrProjectsPage(QWidget* Parent) : QWidget(Parent)
     });
     connect(tbPrjOvrProjectsPagePrev, &QToolButton::clicked, this, [this] {
         Guarded([this] {
-            if (Settings.OvrProjects.UsePageView && m_Page >= 2)
-                LoadProjectOverview(-1, m_LastSearch, m_Page - 1, false);
+            if (const int page = ListPrevPage(Settings.OvrProjects.UsePageView, m_Page))
+                LoadProjectOverview(-1, m_LastSearch, page, false);
         });
     });
     connect(tbPrjOvrProjectsPageNext, &QToolButton::clicked, this, [this] {
         Guarded([this] {
-            if (Settings.OvrProjects.UsePageView && m_Page < m_PageCount)
-                LoadProjectOverview(-1, m_LastSearch, m_Page + 1, false);
+            if (const int page = ListNextPage(Settings.OvrProjects.UsePageView, m_Page, m_PageCount))
+                LoadProjectOverview(-1, m_LastSearch, page, false);
         });
     });
-    connect(cbPrjOvrProjectsPageSelect, &QComboBox::activated, this, [this](int Index) {
-        Guarded([this, Index] {
-            if (Settings.OvrProjects.UsePageView && Index + 1 >= 1 && Index + 1 != m_Page)
-                LoadProjectOverview(-1, m_LastSearch, Index + 1, false);
+    connect(cbPrjOvrProjectsPageSelect, &QComboBox::activated, this, [this] {
+        Guarded([this] {
+            if (const int page = ListChosenPage(Settings.OvrProjects.UsePageView, cbPrjOvrProjectsPageSelect, m_Page))
+                LoadProjectOverview(-1, m_LastSearch, page, false);
         });
     });
     cmbPrjOvrProjectsSearchText->installEventFilter(this);
@@ -573,20 +573,20 @@ TPrjOvrToDoPage::TPrjOvrToDoPage(QWidget* Parent) : QWidget(Parent)
     new TListHeaderClicks(lvPrjOvrToDo, [this](int Column, bool Shift) { lvPrjOvrToDoColumnClick(Column, Shift); });
     connect(tbPrjOvrToDoPagePrev, &QToolButton::clicked, this, [this] {
         Guarded([this] {
-            if (Settings.OvrToDo.UsePageView && m_Page >= 2)
-                LoadOverviewToDoList(m_Page - 1, false);
+            if (const int page = ListPrevPage(Settings.OvrToDo.UsePageView, m_Page))
+                LoadOverviewToDoList(page, false);
         });
     });
     connect(tbPrjOvrToDoPageNext, &QToolButton::clicked, this, [this] {
         Guarded([this] {
-            if (Settings.OvrToDo.UsePageView && m_Page < m_PageCount)
-                LoadOverviewToDoList(m_Page + 1, false);
+            if (const int page = ListNextPage(Settings.OvrToDo.UsePageView, m_Page, m_PageCount))
+                LoadOverviewToDoList(page, false);
         });
     });
-    connect(cbPrjOvrToDoPageSelect, &QComboBox::activated, this, [this](int Index) {
-        Guarded([this, Index] {
-            if (Settings.OvrToDo.UsePageView && Index + 1 != m_Page)
-                LoadOverviewToDoList(Index + 1, false);
+    connect(cbPrjOvrToDoPageSelect, &QComboBox::activated, this, [this] {
+        Guarded([this] {
+            if (const int page = ListChosenPage(Settings.OvrToDo.UsePageView, cbPrjOvrToDoPageSelect, m_Page))
+                LoadOverviewToDoList(page, false);
         });
     });
     FilterDialog = [](QWidget* Parent, QString& Result) { return RunToDoFilterDialog(Parent, true, Result); };

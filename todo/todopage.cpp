@@ -869,23 +869,19 @@ void TToDoPage::lvToDoChange()
 
 void TToDoPage::tbToDoPagePrevClick()
 {
-    if (Settings.ToDo.UsePageView && m_ToDoPage >= 2)
-        LoadToDoList(-1, m_ToDoPage - 1, false);
+    if (const int page = ListPrevPage(Settings.ToDo.UsePageView, m_ToDoPage))
+        LoadToDoList(-1, page, false);
 }
 
 void TToDoPage::tbToDoPageNextClick()
 {
-    if (Settings.ToDo.UsePageView && m_ToDoPage < m_ToDoPageCount)
-        LoadToDoList(-1, m_ToDoPage + 1, false);
+    if (const int page = ListNextPage(Settings.ToDo.UsePageView, m_ToDoPage, m_ToDoPageCount))
+        LoadToDoList(-1, page, false);
 }
 
 void TToDoPage::cbToDoPageSelectChange()
 {
-    if (!Settings.ToDo.UsePageView)
-        return;
-    bool ok = false;
-    const int page = m_cbToDoPageSelect->currentText().toInt(&ok);
-    if (ok && page >= 1 && page != m_ToDoPage)
+    if (const int page = ListChosenPage(Settings.ToDo.UsePageView, m_cbToDoPageSelect, m_ToDoPage))
         LoadToDoList(-1, page, false);
 }
 

@@ -157,3 +157,29 @@ TEST(ListMechPages, PageComboAndButtons)
 }
 
 } // namespace
+
+TEST(ListMechPages, PageAskedForByPreviousNextAndTheCombo)
+{
+    struct Case {
+        bool Paging;
+        int Page;
+        int PageCount;
+        int Prev;
+        int Next;
+    } const Cases[] = {
+        {true, 1, 3, 0, 2}, {true, 2, 3, 1, 3}, {true, 3, 3, 2, 0}, {true, 1, 1, 0, 0}, {false, 2, 3, 0, 0},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(ListPrevPage(C.Paging, C.Page), C.Prev) << C.Page << "/" << C.PageCount;
+        EXPECT_EQ(ListNextPage(C.Paging, C.Page, C.PageCount), C.Next) << C.Page << "/" << C.PageCount;
+    }
+    QComboBox Combo;
+    FillListPageSelect(&Combo, 3, 2);
+    EXPECT_EQ(ListChosenPage(true, &Combo, 2), 0);   // the page already shown
+    Combo.setCurrentIndex(2);
+    EXPECT_EQ(ListChosenPage(true, &Combo, 2), 3);
+    EXPECT_EQ(ListChosenPage(false, &Combo, 2), 0);
+    Combo.clear();
+    EXPECT_EQ(ListChosenPage(true, &Combo, 2), 0);   // no page to choose
+    EXPECT_EQ(ListChosenPage(true, nullptr, 2), 0);
+}
