@@ -151,6 +151,11 @@ const TIndexDef kIndexes[] = {
     // the page count under the usual view filters) from the index alone,
     // without reading rows spread over a large table.
     {"CREATE INDEX IF NOT EXISTS idx_todo_project_state ON todo(projectid, state, version);"},
+    // A project's to-dos in the leading keys of the list's default order, so
+    // the first page is read in index order instead of sorting every entry
+    // of the project.
+    {"CREATE INDEX IF NOT EXISTS idx_todo_project_order ON todo(projectid, state COLLATE NOCASE, "
+     "priority COLLATE NOCASE, version COLLATE NOCASE);"},
     {"CREATE INDEX IF NOT EXISTS idx_versions_projectid ON versions(projectid);"},
     {"CREATE INDEX IF NOT EXISTS idx_files_owner ON files(tableid, tablerowid);"},
     {"CREATE INDEX IF NOT EXISTS idx_persrole_projectid ON persrole(projectid);"},

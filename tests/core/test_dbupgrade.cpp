@@ -426,7 +426,8 @@ TEST_F(DbUpgrade, AnExistingDatabaseGainsTheListIndexesAndKeepsItsTableTexts)
     const QStringList Expected = {
         "idx_files_owner|files|tableid,tablerowid",       "idx_licenses_customerid|licenses|customerid",
         "idx_persrole_personid|persrole|personid",        "idx_persrole_projectid|persrole|projectid",
-        "idx_projects_name|projects|name",                "idx_todo_project_state|todo|projectid,state,version",
+        "idx_projects_name|projects|name",                "idx_todo_project_order|todo|projectid,state,priority,version",
+        "idx_todo_project_state|todo|projectid,state,version",
         "idx_todo_projectid|todo|projectid",              "idx_versions_projectid|versions|projectid",
         "persons_listorder|persons|name,firstname,midname,alias,privemail,id",
     };
@@ -454,7 +455,20 @@ TEST_F(DbUpgrade, AnExistingDatabaseGainsTheListIndexesAndKeepsItsTableTexts)
         QString Detail;
         for (; !Plan->Eof(); Plan->Next())
             Detail += Plan->FieldByName(QStringLiteral("detail")) + "\n";
-        EXPECT_TRUE(Detail.contains("USING COVERING INDEX idx_todo_project_state")) << Detail.toStdString();
+        EXPECT_TRUE(Detail.contains("USING COVERING INDEX idx_todo_project_")) << Detail.toStdString();
+    }
+
+    // The first page of a project's list in its default order is read in
+    // the index's order; only entries equal in the leading keys are sorted.
+    {
+        auto Plan = Main().GetTable(QStringLiteral(
+            "EXPLAIN QUERY PLAN SELECT id FROM todo WHERE projectid = 1 ORDER BY state COLLATE NOCASE ASC, "
+            "priority COLLATE NOCASE ASC, version COLLATE NOCASE ASC, progress COLLATE NOCASE ASC LIMIT 40;"));
+        QString Detail;
+        for (; !Plan->Eof(); Plan->Next())
+            Detail += Plan->FieldByName(QStringLiteral("detail")) + "\n";
+        EXPECT_TRUE(Detail.contains("idx_todo_project_order")) << Detail.toStdString();
+        EXPECT_FALSE(Detail.contains("USE TEMP B-TREE FOR ORDER BY")) << Detail.toStdString();
     }
 
     // The next start finds them and makes nothing twice.
