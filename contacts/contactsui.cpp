@@ -182,7 +182,7 @@ bool IsListDoubleClick(const QTreeWidget* List, QObject* Watched, QEvent* Event)
            && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton;
 }
 
-TCommentFilesPage BuildCommentFilesPage(int TableId, QWidget* OwnerForm)
+TCommentFilesPage BuildCommentFilesPage(int TableId, qint64 OwnerId, QWidget* OwnerForm)
 {
     TCommentFilesPage p;
     p.Page = Named(new QWidget, QStringLiteral("tabMisc"));
@@ -199,7 +199,7 @@ TCommentFilesPage BuildCommentFilesPage(int TableId, QWidget* OwnerForm)
     top->addWidget(p.Edit);
     p.Files = new TFilesPane(TableId, p.Page);
     p.Files->SetOwnerForm(OwnerForm);
-    p.Files->SetOwner(-1, false);
+    p.Files->SetOwner(OwnerId >= 0 ? OwnerId : 0, OwnerId >= 0);
     auto* l = new QVBoxLayout(p.Page);
     l->addLayout(top);
     l->addWidget(p.Comment, 1);

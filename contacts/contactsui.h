@@ -73,15 +73,15 @@ bool HandleSearchComboKey(QComboBox* Combo, QObject* Watched, QEvent* Event, con
 bool IsListDoubleClick(const QTreeWidget* List, QObject* Watched, QEvent* Event);
 
 // The page "Sonstiges" of the contact dialogs: a comment memo with its
-// edit button above the attached-files pane of owner kind TableId (the
-// pane's owner is set by the dialog). Names: tabMisc, lblComment,
-// txtComment, btnCommentEdit.
+// edit button above the attached-files pane of owner kind TableId, owned by
+// the row OwnerId (-1: not stored yet, files are refused until the dialog
+// sets its owner). Names: tabMisc, lblComment, txtComment, btnCommentEdit.
 struct TCommentFilesPage {
     QWidget* Page = nullptr;
     QPlainTextEdit* Comment = nullptr;
     QToolButton* Edit = nullptr;
     TFilesPane* Files = nullptr;
 };
-TCommentFilesPage BuildCommentFilesPage(int TableId, QWidget* OwnerForm);
+TCommentFilesPage BuildCommentFilesPage(int TableId, qint64 OwnerId, QWidget* OwnerForm);
 // Opens Memo's text in the text editor dialog titled Title; OK replaces it.
 void EditMemoText(QWidget* Owner, QPlainTextEdit* Memo, const QString& Title);

@@ -401,12 +401,11 @@ QWidget* TfrmCustomerEdit::BuildLicensesPage()
 
 QWidget* TfrmCustomerEdit::BuildMiscPage()
 {
-    const TCommentFilesPage p = BuildCommentFilesPage(foCustomer, this);
+    const TCommentFilesPage p = BuildCommentFilesPage(foCustomer, m_CustomerId, this);
     tabMisc = p.Page;
     txtComment = p.Comment;
     btnCommentEdit = p.Edit;
     Files = p.Files;
-    Files->SetOwner(m_CustomerId >= 0 ? m_CustomerId : 0, m_CustomerId >= 0);
     m_Columns.insert(QStringLiteral("comment"), txtComment);
     return tabMisc;
 }

@@ -267,12 +267,11 @@ QWidget* TfrmLicenseEdit::BuildTextPage(const QString& Tab, const QString& Memo,
 
 QWidget* TfrmLicenseEdit::BuildMiscPage()
 {
-    const TCommentFilesPage p = BuildCommentFilesPage(foLicense, this);
+    const TCommentFilesPage p = BuildCommentFilesPage(foLicense, m_LicenseId, this);
     tabMisc = p.Page;
     txtComment = p.Comment;
     btnCommentEdit = p.Edit;
     Files = p.Files;
-    Files->SetOwner(m_LicenseId >= 0 ? m_LicenseId : 0, m_LicenseId >= 0);
     return tabMisc;
 }
 

@@ -266,7 +266,7 @@ QWidget* TfrmPersonEdit::BuildAddressPage(const char* Prefix)
 
 QWidget* TfrmPersonEdit::BuildMiscPage()
 {
-    const TCommentFilesPage p = BuildCommentFilesPage(foPerson, this);
+    const TCommentFilesPage p = BuildCommentFilesPage(foPerson, -1, this);
     txtComment = p.Comment;
     btnCommentEdit = p.Edit;
     Files = p.Files;
