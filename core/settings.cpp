@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/settingskeys.h"
 #include "core/xmldoc.h"
+#include "platform/savefile.h"
 #include "platform/waitcursor.h"
 
 #include <QFile>
@@ -219,7 +220,9 @@ bool SaveSettings()
     bool Saved = false;
     if (!Settings.UserSettingsFile.isEmpty()) {
         try {
-            Saved = Doc.SaveToFile(Settings.UserSettingsFile, 2, true);
+            // Saved at every exit and settings change: a file that holds
+            // these very bytes already is not written again.
+            Saved = SaveFileAtomicallyIfChanged(Settings.UserSettingsFile, Doc.SaveToBytes(2, true));
         } catch (const std::exception&) {
             Saved = false;
         }

@@ -266,6 +266,21 @@ bool TSQLiteDatabase::TableExists(const QString& Name)
     return table->RowCount() > 0;
 }
 
+TSQLiteDatabase::TChangeMark TSQLiteDatabase::ChangeMark()
+{
+    static qint64 Unreadable = 0;
+    TChangeMark Mark;
+    try {
+        Mark.Changes = sqlite3_total_changes64(m_db);
+        Mark.DataVersion = GetTable(QStringLiteral("PRAGMA data_version;"))->FieldAsInteger(0);
+        Mark.SchemaVersion = GetTable(QStringLiteral("PRAGMA schema_version;"))->FieldAsInteger(0);
+    } catch (const ESQLiteException&) {
+        // Never equal to an earlier mark.
+        Mark = TChangeMark{-2, --Unreadable, 0};
+    }
+    return Mark;
+}
+
 qint64 TSQLiteDatabase::GetLastInsertRowID() const
 {
     return sqlite3_last_insert_rowid(m_db);

@@ -86,6 +86,19 @@ public:
 
     qint64 GetLastInsertRowID() const;
 
+    // A mark of the database's state: rows written through this connection,
+    // the version of the data as other connections wrote it, and the
+    // version of the schema. Equal marks mean that nothing was written in
+    // between, so results read before still hold.
+    struct TChangeMark {
+        qint64 Changes = -1;
+        qint64 DataVersion = -1;
+        qint64 SchemaVersion = -1;
+        bool operator==(const TChangeMark&) const = default;
+    };
+    // A mark that equals no other when the state cannot be read.
+    TChangeMark ChangeMark();
+
     QString FileName() const { return m_fileName; }
     sqlite3* Handle() const { return m_db; }
 

@@ -103,11 +103,27 @@ void AppendCharRef(QString& Out, uint Code)
 // stand-ins. In element text TAB, LF and CR are written as they are; in an
 // attribute value, where a standard parser would turn them into blanks,
 // they are written as character references.
+bool NeedsEscape(char16_t u, bool Attribute)
+{
+    if (u == '&' || u == '<' || u == '>' || u == '"')
+        return true;
+    return u < 0x20 && (Attribute || (u != '\t' && u != '\n' && u != '\r'));
+}
+
 QString Escape(const QString& s, bool Attribute = false)
 {
+    // Most texts hold nothing to escape: they are written as they are,
+    // without a copy.
+    qsizetype First = 0;
+    const QChar* Data = s.constData();
+    while (First < s.size() && !NeedsEscape(Data[First].unicode(), Attribute))
+        ++First;
+    if (First == s.size())
+        return s;
     QString r;
     r.reserve(s.size() + 8);
-    for (QChar c : s) {
+    r.append(QStringView(s).left(First));
+    for (QChar c : QStringView(s).mid(First)) {
         const char16_t u = c.unicode();
         switch (u) {
         case '&': r += QLatin1StringView("&amp;"); continue;

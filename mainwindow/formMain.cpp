@@ -966,8 +966,10 @@ void TfrmMain::FillProjectTree()
     const bool Guard = m_NavUpdating;
     m_NavUpdating = true;
     QStringList Names;
-    if (MainDatabase)
+    if (MainDatabase) {
         Names = ProjectNames(*MainDatabase);
+        m_BuiltNamesMark = MainDatabase->ChangeMark();
+    }
     FillProjectBranch(RootProjects, Settings.Structure, Settings.PathList, Names, &m_BuiltPathList,
                       &m_BuiltFolderList);
     m_BuiltNames = Names;
@@ -986,13 +988,17 @@ void TfrmMain::StoreProjectTreeLayout()
         Settings.Structure = m_BuiltFolderList;
     else
         Settings.Structure = CollectFolderPaths(RootProjects, QString());
-    QStringList Names;
-    if (MainDatabase)
-        Names = ProjectNames(*MainDatabase);
     // Unchanged since it was built, for the same projects, the branch
     // stores the path list it was built with: no walk of a large tree at
-    // every save and at exit.
-    if (!tvNav->ProjectsBranchChanged() && !m_BuiltPathList.isNull() && Names == m_BuiltNames)
+    // every save and at exit. The names are read again only when the
+    // database may have changed since.
+    const bool Unchanged = !tvNav->ProjectsBranchChanged() && !m_BuiltPathList.isNull();
+    QStringList Names;
+    if (Unchanged && MainDatabase && MainDatabase->ChangeMark() == m_BuiltNamesMark)
+        Names = m_BuiltNames;
+    else if (MainDatabase)
+        Names = ProjectNames(*MainDatabase);
+    if (Unchanged && Names == m_BuiltNames)
         Settings.PathList = m_BuiltPathList;
     else
         Settings.PathList = BuildPathList(RootProjects, Names);

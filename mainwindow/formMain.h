@@ -11,6 +11,7 @@
 // first show runs FormShow. Closing runs FormCloseQuery, the destructor
 // FormDestroy.
 
+#include "core/sqlitedb.h"
 #include "mainwindow/navtypes.h"
 #include "mainwindow/projects.h"
 
@@ -263,6 +264,9 @@ private:
     QString m_BuiltPathList;
     QString m_BuiltFolderList;
     QStringList m_BuiltNames;
+    // The database's state when the names were read: while it is the same,
+    // so are the names.
+    TSQLiteDatabase::TChangeMark m_BuiltNamesMark;
     bool m_WasMinimized = false;
 };
 

@@ -20,16 +20,31 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QChar Sep = QLatin1Char('\\');
 
-// The lines of a stored list; the last line may lack its CR LF, and LF or
-// CR alone also end a line.
-QStringList StoredLines(const QString& Text)
+// The lines of a stored list as views into its text; the last line may
+// lack its end, and CR LF, LF or CR alone end a line.
+QList<QStringView> StoredLineViews(const QString& Text)
 {
-    QString T = Text;
-    T.replace(CrLf, QStringLiteral("\n"));
-    T.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList Lines = T.split(QLatin1Char('\n'));
-    if (!Lines.isEmpty() && Lines.last().isEmpty())
-        Lines.removeLast();
+    QList<QStringView> Lines;
+    const QStringView All(Text);
+    const qsizetype N = All.size();
+    qsizetype Start = 0;
+    // Lines are found by their LF (a fast search); a CR before it is part
+    // of the end, and a CR alone ends a line too. An empty last line (the
+    // text ends with a line end) is no line.
+    while (Start < N) {
+        qsizetype End = All.indexOf(QLatin1Char('\n'), Start);
+        const bool Last = End < 0;
+        if (Last)
+            End = N;
+        QStringView Line = All.mid(Start, End - Start);
+        if (!Last && Line.endsWith(QLatin1Char('\r')))
+            Line.chop(1);
+        for (qsizetype Cr; (Cr = Line.indexOf(QLatin1Char('\r'))) >= 0; Line = Line.mid(Cr + 1))
+            Lines.append(Line.left(Cr));
+        if (!Last || !Line.isEmpty())
+            Lines.append(Line);
+        Start = End + 1;
+    }
     return Lines;
 }
 
@@ -125,7 +140,7 @@ void TNavTree::dropEvent(QDropEvent* Event)
 
 // ---- TNavItem -------------------------------------------------------------
 
-TNavItem::TNavItem() : QTreeWidgetItem(QTreeWidgetItem::UserType) {}
+TNavItem::TNavItem() : QTreeWidgetItem(NavItemType) {}
 
 bool TNavItem::operator<(const QTreeWidgetItem& Other) const
 {
@@ -134,29 +149,92 @@ bool TNavItem::operator<(const QTreeWidgetItem& Other) const
     return CompareNavNodes(NavImage(this), text(0), NavImage(&Other), Other.text(0), FoldersOnTop) < 0;
 }
 
+QVariant TNavItem::data(int Column, int Role) const
+{
+    if (Column == 0) {
+        switch (Role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return m_Text;
+        case Qt::DecorationRole: return m_Icon.isNull() ? QVariant() : QVariant(m_Icon);
+        case NavImageRole: return m_Image < 0 ? QVariant() : QVariant(m_Image);
+        case NavSelectedImageRole: return m_SelectedImage < 0 ? QVariant() : QVariant(m_SelectedImage);
+        default: break;
+        }
+    }
+    return QTreeWidgetItem::data(Column, Role);
+}
+
+void TNavItem::setData(int Column, int Role, const QVariant& Value)
+{
+    if (Column == 0) {
+        switch (Role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: {
+            const QString Text = Value.toString();
+            if (Text == m_Text && m_Text.isNull() == Text.isNull())
+                return;
+            m_Text = Text;
+            emitDataChanged();
+            return;
+        }
+        case Qt::DecorationRole:
+            m_Icon = Value.value<QIcon>();
+            emitDataChanged();
+            return;
+        case NavImageRole:
+            m_Image = Value.isValid() ? Value.toInt() : -1;
+            return;
+        case NavSelectedImageRole:
+            m_SelectedImage = Value.isValid() ? Value.toInt() : -1;
+            return;
+        default: break;
+        }
+    }
+    QTreeWidgetItem::setData(Column, Role, Value);
+}
+
 // ---- nodes ----------------------------------------------------------------
 
-void SetNavImages(QTreeWidgetItem* Node, int Image, int SelectedImage)
+namespace {
+
+// One icon per pair of images, shared by all nodes that show it: a tree of
+// thousands of projects holds a handful of icons. The table is never freed:
+// its pixmaps must not outlive the application object.
+const QIcon& NavIcon(int Image, int SelectedImage)
 {
-    if (!Node)
-        return;
-    Node->setData(0, NavImageRole, Image);
-    Node->setData(0, NavSelectedImageRole, SelectedImage);
-    // One icon per pair of images, shared by all nodes that show it: a
-    // tree of thousands of projects holds a handful of icons. The table
-    // is never freed: its pixmaps must not outlive the application object.
     static auto* Icons = new QHash<QPair<int, int>, QIcon>;
     const QPair<int, int> Key(Image, SelectedImage);
     auto It = Icons->constFind(Key);
     if (It == Icons->constEnd())
         It = Icons->insert(Key, MainImagePair(Image, SelectedImage));
-    Node->setIcon(0, *It);
+    return *It;
+}
+
+} // namespace
+
+void SetNavImages(QTreeWidgetItem* Node, int Image, int SelectedImage)
+{
+    if (!Node)
+        return;
+    if (Node->type() == TNavItem::NavItemType) {
+        auto* Item = static_cast<TNavItem*>(Node);
+        Item->m_Image = Image;
+        Item->m_SelectedImage = SelectedImage;
+        Item->m_Icon = NavIcon(Image, SelectedImage);
+        Item->emitDataChanged();
+        return;
+    }
+    Node->setData(0, NavImageRole, Image);
+    Node->setData(0, NavSelectedImageRole, SelectedImage);
+    Node->setIcon(0, NavIcon(Image, SelectedImage));
 }
 
 int NavImage(const QTreeWidgetItem* Node)
 {
     if (!Node)
         return -1;
+    if (Node->type() == TNavItem::NavItemType)
+        return static_cast<const TNavItem*>(Node)->Image();
     const QVariant V = Node->data(0, NavImageRole);
     return V.isValid() ? V.toInt() : -1;
 }
@@ -164,9 +242,12 @@ int NavImage(const QTreeWidgetItem* Node)
 TNavItem* AddNavNode(QTreeWidgetItem* Parent, const QString& Text, int Image, int SelectedImage)
 {
     auto* Node = new TNavItem;
-    Node->setText(0, Text);
+    // Not yet in a tree: the fields are set directly, nobody is told.
+    Node->m_Text = Text;
+    Node->m_Image = Image;
+    Node->m_SelectedImage = SelectedImage;
+    Node->m_Icon = NavIcon(Image, SelectedImage);
     Node->setFlags(Node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-    SetNavImages(Node, Image, SelectedImage);
     if (Parent)
         Parent->addChild(Node);
     return Node;
@@ -243,24 +324,122 @@ QLocale NameSortLocale()
     return User.language() == QLocale::C ? QLocale(QLocale::English) : User;
 }
 
-// Compares names in that language without regard to letter case. The
-// collator is made once per locale (making one is costly, comparing is not).
-const QCollator& NameCollator()
+// Whether, in Locale's language, names made only of ASCII letters, digits
+// and blanks collate as their lower-case texts compare: blank before digits
+// before letters, letter case ignored. True for the languages whose rules
+// leave those characters alone (no contractions such as "ch", no letters
+// moved such as "aa" or "y").
+bool HasPlainAsciiOrder(const QLocale& Locale)
 {
-    thread_local QString CollatorLocale;
-    thread_local QCollator Collator;
-    const QLocale Locale = NameSortLocale();
-    if (CollatorLocale != Locale.name()) {
-        Collator = QCollator(Locale);
-        Collator.setCaseSensitivity(Qt::CaseInsensitive);
-        CollatorLocale = Locale.name();
+    switch (Locale.language()) {
+    case QLocale::English:
+    case QLocale::German:
+    case QLocale::French:
+    case QLocale::Italian:
+    case QLocale::Dutch:
+    case QLocale::Portuguese:
+    case QLocale::Spanish: return true;
+    default: return false;
     }
-    return Collator;
+}
+
+bool IsPlainName(QStringView Text)
+{
+    for (QChar C : Text) {
+        const char16_t U = C.unicode();
+        if (!((U >= u'a' && U <= u'z') || (U >= u'A' && U <= u'Z') || (U >= u'0' && U <= u'9') || U == u' '))
+            return false;
+    }
+    return true;
+}
+
+int ComparePlainNames(QStringView A, QStringView B)
+{
+    const qsizetype N = std::min(A.size(), B.size());
+    for (qsizetype i = 0; i < N; ++i) {
+        char16_t X = A[i].unicode();
+        char16_t Y = B[i].unicode();
+        if (X >= u'A' && X <= u'Z')
+            X = char16_t(X + 32);
+        if (Y >= u'A' && Y <= u'Z')
+            Y = char16_t(Y + 32);
+        if (X != Y)
+            return X < Y ? -1 : 1;
+    }
+    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
+// The name order of the user's language without regard to letter case: a
+// collator (made once per locale: making one is costly, comparing is not)
+// and, where the language allows, the plain comparison for plain names,
+// which gives the same result without the collator's cost.
+struct TNameOrder {
+    QCollator Collator;
+    bool PlainAscii = false;
+
+    int Compare(const QString& A, const QString& B) const
+    {
+        if (PlainAscii && IsPlainName(A) && IsPlainName(B))
+            return ComparePlainNames(A, B);
+        return Collator.compare(A, B);
+    }
+    // With each text's IsPlainName known.
+    int Compare(const QString& A, bool PlainA, const QString& B, bool PlainB) const
+    {
+        if (PlainAscii && PlainA && PlainB)
+            return ComparePlainNames(A, B);
+        return Collator.compare(A, B);
+    }
+};
+
+// Pairs whose order the plain comparison takes for granted: a collator that
+// orders any of them otherwise does not get the shortcut.
+bool CollatorAgreesWithPlainOrder(const QCollator& Collator)
+{
+    static const char* const Pairs[][2] = {
+        {"a", "B"}, {"A b", "Ab"}, {"9", "a"}, {"0", "9"}, {" ", "0"}, {"ab", "abc"}, {"ch", "ci"},
+        {"h", "ch"}, {"aa", "ab"}, {"z", "aa"}, {"i", "y"}, {"y", "z"}, {"v", "w"}, {"s", "z"},
+        {"z", "t"}, {"cs", "d"}, {"ll", "lm"}, {"l", "ll"}, {"dz", "e"}, {"nj", "o"}, {"Projekt 9", "projekt10"},
+    };
+    for (const auto& P : Pairs) {
+        const QString A = QString::fromLatin1(P[0]);
+        const QString B = QString::fromLatin1(P[1]);
+        const int Expected = ComparePlainNames(A, B);
+        const int Got = Collator.compare(A, B);
+        if ((Expected < 0) != (Got < 0) || (Expected == 0) != (Got == 0))
+            return false;
+    }
+    return true;
+}
+
+const TNameOrder& NameOrder()
+{
+    thread_local QLocale::Language Language = QLocale::AnyLanguage;
+    thread_local QLocale::Territory Territory = QLocale::AnyTerritory;
+    thread_local QLocale::Script Script = QLocale::AnyScript;
+    thread_local QString CollatorLocale;
+    thread_local TNameOrder Order;
+    const QLocale Locale = NameSortLocale();
+    // The locale's name is only built when language, territory or script
+    // changed.
+    if (Locale.language() != Language || Locale.territory() != Territory || Locale.script() != Script
+        || CollatorLocale.isNull()) {
+        if (CollatorLocale != Locale.name()) {
+            Order.Collator = QCollator(Locale);
+            Order.Collator.setCaseSensitivity(Qt::CaseInsensitive);
+            Order.PlainAscii = HasPlainAsciiOrder(Locale) && CollatorAgreesWithPlainOrder(Order.Collator);
+            CollatorLocale = Locale.name();
+        }
+        Language = Locale.language();
+        Territory = Locale.territory();
+        Script = Locale.script();
+    }
+    return Order;
 }
 
 int CompareNames(const QString& A, const QString& B)
 {
-    return NameCollator().compare(A, B);
+    return NameOrder().Compare(A, B);
 }
 
 
@@ -272,44 +451,6 @@ int CompareNavNodes(int ImageA, const QString& TextA, int ImageB, const QString&
         return ImageA < ImageB ? -1 : 1;
     return CompareNames(TextA, TextB);
 }
-
-namespace {
-
-// Sorts the children of a node outside any tree, and their descendants, by
-// the tree's rule with FoldersOnTop: a stable sort (as the tree's own) with
-// one collator for the whole branch and each node's image and text read
-// once. Such a node tells no view.
-void SortDetachedBranch(QTreeWidgetItem* Node, bool FoldersOnTop, const QCollator& Collator)
-{
-    if (Node->childCount() > 1) {
-        struct TEntry {
-            QTreeWidgetItem* Item;
-            int Image;
-            QString Text;
-        };
-        const QList<QTreeWidgetItem*> Children = Node->takeChildren();
-        std::vector<TEntry> Entries;
-        Entries.reserve(size_t(Children.size()));
-        for (QTreeWidgetItem* Child : Children)
-            Entries.push_back({Child, NavImage(Child), Child->text(0)});
-        std::stable_sort(Entries.begin(), Entries.end(), [&](const TEntry& A, const TEntry& B) {
-            if (FoldersOnTop && A.Image != B.Image)
-                return A.Image < B.Image;
-            return Collator.compare(A.Text, B.Text) < 0;
-        });
-        QList<QTreeWidgetItem*> Sorted;
-        Sorted.reserve(Children.size());
-        for (const TEntry& E : Entries)
-            Sorted.append(E.Item);
-        Node->addChildren(Sorted);
-    }
-    for (int i = 0; i < Node->childCount(); ++i) {
-        if (QTreeWidgetItem* Child = Node->child(i); Child->childCount() > 0)
-            SortDetachedBranch(Child, FoldersOnTop, Collator);
-    }
-}
-
-} // namespace
 
 void SortNavBranch(QTreeWidgetItem* Node)
 {
@@ -327,19 +468,33 @@ void SortNavBranch(QTreeWidgetItem* Node)
 
 // ---- folder and path lists ------------------------------------------------
 
+namespace {
+
+void AppendFolderPaths(const QTreeWidgetItem* Node, QString& Path, QString& Lines)
+{
+    for (int i = 0; i < Node->childCount(); ++i) {
+        const QTreeWidgetItem* Child = Node->child(i);
+        if (!IsFolderImage(NavImage(Child)))
+            continue;
+        const qsizetype Length = Path.size();
+        Path += Sep;
+        Path += Child->text(0);
+        Lines += Path;
+        Lines += CrLf;
+        AppendFolderPaths(Child, Path, Lines);
+        Path.truncate(Length);
+    }
+}
+
+} // namespace
+
 QString CollectFolderPaths(const QTreeWidgetItem* Node, const QString& Prefix)
 {
     QString Lines;
     if (!Node)
         return Lines;
-    for (int i = 0; i < Node->childCount(); ++i) {
-        const QTreeWidgetItem* Child = Node->child(i);
-        if (!IsFolderImage(NavImage(Child)))
-            continue;
-        const QString Path = Prefix + Sep + Child->text(0);
-        Lines += Path + CrLf;
-        Lines += CollectFolderPaths(Child, Path);
-    }
+    QString Path = Prefix;
+    AppendFolderPaths(Node, Path, Lines);
     return Lines;
 }
 
@@ -367,15 +522,15 @@ void CollectProjectPaths(const QTreeWidgetItem* Node, const QString& Prefix, QHa
 // resolving many paths costs one lookup per path part.
 class TFolderIndex {
 public:
-    QTreeWidgetItem* FindOrCreate(QTreeWidgetItem* Parent, const QString& Path)
+    QTreeWidgetItem* FindOrCreate(QTreeWidgetItem* Parent, QStringView Path)
     {
-        const QStringList Parts = Path.split(Sep);
+        const QList<QStringView> Parts = Path.split(Sep);
         if (!Parent || Parts.size() < 2)
             return nullptr;
         QTreeWidgetItem* Node = Parent;
         // The first part is the empty text before the leading "\".
         for (qsizetype p = 1; p < Parts.size(); ++p) {
-            const QString& Part = Parts.at(p);
+            const QString Part = Parts.at(p).toString();
             if (Part.isEmpty())
                 continue;
             QHash<QString, QTreeWidgetItem*>& Folders = FoldersOf(Node);
@@ -444,9 +599,10 @@ QTreeWidgetItem* FindOrCreateFolderNode(QTreeWidgetItem* Parent, const QString& 
 void CreateFolderNodes(QTreeWidgetItem* Parent, const QString& Lines)
 {
     TFolderIndex Index;
-    for (const QString& Line : StoredLines(Lines))
+    for (const QStringView Line : StoredLineViews(Lines))
         Index.FindOrCreate(Parent, Line);
 }
+
 
 QString FindProjectFolder(const QStringList& PathLines, const QString& Name)
 {
@@ -458,32 +614,196 @@ QString FindProjectFolder(const QStringList& PathLines, const QString& Name)
     return QString();
 }
 
-TProjectFolderIndex::TProjectFolderIndex(const QStringList& PathLines) : m_Lines(PathLines)
+size_t qHash(const TProjectFolderIndex::TFoldedKey& Key, size_t Seed) noexcept
 {
+    // The hash of the text folded code point by code point, as the
+    // case-insensitive comparison folds them: keys that compare equal hash
+    // equally.
+    const QStringView T = Key.Text;
+    // A folded code point takes at most two units.
+    char16_t Stack[128] = {};
+    std::vector<char16_t> Heap;
+    char16_t* Out = Stack;
+    if (T.size() * 2 > qsizetype(std::size(Stack))) {
+        Heap.resize(size_t(T.size()) * 2);
+        Out = Heap.data();
+    }
+    qsizetype N = 0;
+    for (qsizetype i = 0; i < T.size(); ++i) {
+        const char16_t U = T[i].unicode();
+        if (U < 0x80) {
+            Out[N++] = U >= u'A' && U <= u'Z' ? char16_t(U + 32) : U;
+            continue;
+        }
+        char32_t C = U;
+        if (QChar::isHighSurrogate(C) && i + 1 < T.size() && T[i + 1].isLowSurrogate()) {
+            C = QChar::surrogateToUcs4(T[i], T[i + 1]);
+            ++i;
+        }
+        C = QChar::toCaseFolded(C);
+        if (QChar::requiresSurrogates(C)) {
+            Out[N++] = QChar::highSurrogate(C);
+            Out[N++] = QChar::lowSurrogate(C);
+        } else {
+            Out[N++] = char16_t(C);
+        }
+    }
+    return qHashBits(Out, size_t(N) * sizeof(char16_t), Seed);
+}
+
+TProjectFolderIndex::TProjectFolderIndex(const QString& PathList) : m_Text(PathList)
+{
+    m_Lines = StoredLineViews(m_Text);
+    m_FirstLine.reserve(m_Lines.size());
     // A name without the separator can only match the last part of a line.
     for (qsizetype i = 0; i < m_Lines.size(); ++i) {
-        const QString& Line = m_Lines.at(i);
+        const QStringView Line = m_Lines.at(i);
         const qsizetype Last = Line.lastIndexOf(Sep);
         if (Last < 0)
             continue;
-        const QString Key = Line.mid(Last + 1).toCaseFolded();
+        const TFoldedKey Key{Line.mid(Last + 1)};
         if (!m_FirstLine.contains(Key))
             m_FirstLine.insert(Key, i);
     }
 }
 
-QString TProjectFolderIndex::Find(const QString& Name) const
+QStringView TProjectFolderIndex::Find(const QString& Name) const
 {
+    const qsizetype Size = Name.size();
     // A name holding the separator spans several parts of a line: rare
     // enough to look for it line by line.
-    if (Name.contains(Sep))
-        return FindProjectFolder(m_Lines, Name);
-    const auto It = m_FirstLine.constFind(Name.toCaseFolded());
+    if (Name.contains(Sep)) {
+        for (const QStringView Line : m_Lines) {
+            if (Line.size() > Size && Line[Line.size() - Size - 1] == Sep
+                && Line.right(Size).compare(Name, Qt::CaseInsensitive) == 0)
+                return Line.left(Line.size() - Size - 1);
+        }
+        return QStringView();
+    }
+    const auto It = m_FirstLine.constFind(TFoldedKey{Name});
     if (It == m_FirstLine.constEnd())
-        return QString();
-    const QString& Line = m_Lines.at(*It);
-    return Line.left(Line.size() - Name.size() - 1);
+        return QStringView();
+    const QStringView Line = m_Lines.at(*It);
+    return Line.left(Line.size() - Size - 1);
 }
+
+namespace {
+
+// A fresh projects branch, planned before any node exists: every node is
+// then made once and handed to its parent with its siblings, already in
+// order, before it has children of its own (a node that joins a parent
+// with a subtree below it makes the tree walk that subtree).
+class TBranchPlan {
+public:
+    // A folder's children in the order they were added: a project as its
+    // index in the names (>= 0), a folder as -(its index + 1).
+    struct TFolder {
+        QString Text;
+        QString Path;   // below the root; empty for the root
+        QHash<QString, int> SubByText;
+        std::vector<qsizetype> Children;
+    };
+
+    TBranchPlan() { m_Folders.emplace_back(); }
+
+    // The folder of Path ("\A\B"), planned where missing, by the rule of
+    // FindOrCreateFolderNode; 0 (the root) for a path without a name.
+    int FindOrCreate(QStringView Path)
+    {
+        const QList<QStringView> Parts = Path.split(Sep);
+        int Node = 0;
+        // The first part is the empty text before the leading "\".
+        for (qsizetype p = 1; p < Parts.size(); ++p) {
+            if (Parts.at(p).isEmpty())
+                continue;
+            const QString Part = Parts.at(p).toString();
+            const auto It = m_Folders[size_t(Node)].SubByText.constFind(Part);
+            if (It != m_Folders[size_t(Node)].SubByText.constEnd()) {
+                Node = *It;
+                continue;
+            }
+            const int Sub = int(m_Folders.size());
+            TFolder Folder;
+            Folder.Text = Part;
+            Folder.Path = m_Folders[size_t(Node)].Path + Sep + Part;
+            m_Folders.push_back(std::move(Folder));
+            m_Folders[size_t(Node)].SubByText.insert(Part, Sub);
+            m_Folders[size_t(Node)].Children.push_back(-qsizetype(Sub) - 1);
+            Node = Sub;
+        }
+        return Node;
+    }
+
+    void AddProject(int Folder, qsizetype Name) { m_Folders[size_t(Folder)].Children.push_back(Name); }
+    const QString& PathOf(int Folder) const { return m_Folders[size_t(Folder)].Path; }
+
+    // Makes the nodes below Node for planned folder Folder, sorted by the
+    // tree's rule (a stable sort: equal ranks keep the order they were
+    // added in), then their own children.
+    void Build(QTreeWidgetItem* Node, int Folder, const QStringList& Names, bool FoldersOnTop,
+               const TNameOrder& Order) const
+    {
+        struct TEntry {
+            qsizetype Child;
+            const QString* Text;
+            int Image;
+            bool Plain;
+        };
+        const TFolder& F = m_Folders[size_t(Folder)];
+        std::vector<TEntry> Entries;
+        Entries.reserve(F.Children.size());
+        for (const qsizetype Child : F.Children) {
+            const QString* Text = Child >= 0 ? &Names.at(Child) : &m_Folders[size_t(-Child - 1)].Text;
+            Entries.push_back({Child, Text, Child >= 0 ? int(niProject) : int(niFolder), IsPlainName(*Text)});
+        }
+        std::stable_sort(Entries.begin(), Entries.end(), [&](const TEntry& A, const TEntry& B) {
+            if (FoldersOnTop && A.Image != B.Image)
+                return A.Image < B.Image;
+            return Order.Compare(*A.Text, A.Plain, *B.Text, B.Plain) < 0;
+        });
+        QList<QTreeWidgetItem*> Nodes;
+        Nodes.reserve(qsizetype(Entries.size()));
+        for (const TEntry& E : Entries) {
+            const bool IsFolder = E.Image == niFolder;
+            Nodes.append(AddNavNode(nullptr, *E.Text, E.Image, IsFolder ? niFolderOpen : niProjectSelected));
+        }
+        Node->addChildren(Nodes);
+        for (qsizetype i = 0; i < qsizetype(Entries.size()); ++i) {
+            if (Entries[size_t(i)].Child < 0)
+                Build(Nodes.at(i), int(-Entries[size_t(i)].Child - 1), Names, FoldersOnTop, Order);
+        }
+    }
+
+private:
+    std::vector<TFolder> m_Folders;
+};
+
+// Whether no name occurs twice in Names.
+bool NamesUnique(const QStringList& Names)
+{
+    // The names of the database come sorted: a name twice is then two
+    // neighbours, and no set is needed.
+    bool Sorted = true;
+    for (qsizetype i = 1; i < Names.size() && Sorted; ++i) {
+        const int C = QString::compare(Names.at(i - 1), Names.at(i), Qt::CaseSensitive);
+        if (C == 0)
+            return false;
+        Sorted = C < 0;
+    }
+    if (Sorted)
+        return true;
+    QSet<QString> Seen;
+    Seen.reserve(Names.size());
+    for (const QString& Name : Names) {
+        const qsizetype Before = Seen.size();
+        Seen.insert(Name);
+        if (Seen.size() == Before)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QString& PathList,
                        const QStringList& Names, QString* BuiltPathList, QString* BuiltFolderList)
@@ -494,53 +814,66 @@ void FillProjectBranch(QTreeWidgetItem* Root, const QString& Structure, const QS
         *BuiltFolderList = QString();
     if (!Root)
         return;
-    const bool Fresh = Root->childCount() == 0;
+    const TProjectFolderIndex Folders(PathList);
+    if (Root->childCount() > 0) {
+        // Nodes exist already: new ones join them, and the branch is sorted
+        // again as a whole.
+        CreateFolderNodes(Root, Structure);
+        SortNavBranch(Root);
+        TFolderIndex Index;
+        for (const QString& Name : Names) {
+            QTreeWidgetItem* Parent = nullptr;
+            const QStringView Folder = Folders.Find(Name);
+            if (!Folder.isEmpty())
+                Parent = Index.FindOrCreate(Root, Folder);
+            AddNavNode(Parent ? Parent : Root, Name, niProject, niProjectSelected);
+        }
+        SortNavBranch(Root);
+        return;
+    }
+
     // A root without children gets its branch built outside the tree and
     // handed over in one insertion: no view hears of every single node.
-    std::unique_ptr<QTreeWidgetItem> Holder;
-    QTreeWidgetItem* Target = Root;
-    if (Fresh) {
-        Holder = std::make_unique<QTreeWidgetItem>();
-        Target = Holder.get();
-    }
-    const auto* Tree = qobject_cast<const TNavTree*>(Root->treeWidget());
-    const bool FoldersOnTop = Tree ? Tree->FoldersOnTop : false;
-    CreateFolderNodes(Target, Structure);
-    // The branch outside the tree is sorted once, when complete: the sort
-    // is stable, so folders of equal rank keep the order they were made in,
-    // as sorting them before the projects came would leave them.
-    if (!Fresh)
-        SortNavBranch(Root);
-    const TProjectFolderIndex Folders(StoredLines(PathList));
-    TFolderIndex Index;
+    TBranchPlan Plan;
+    for (const QStringView Line : StoredLineViews(Structure))
+        Plan.FindOrCreate(Line);
+    // Many projects share a folder: each folder text of the path list is
+    // resolved once.
+    QHash<QStringView, int> Places;
+    const bool Unique = BuiltPathList && NamesUnique(Names);
     // Each project node is the only one of its name, so its line is the
     // line BuildPathList writes for that name.
     QString Built;
-    QSet<QString> Seen;
-    bool Unique = Fresh;
-    for (const QString& Name : Names) {
-        QTreeWidgetItem* Parent = nullptr;
-        const QString Folder = Folders.Find(Name);
-        if (!Folder.isEmpty())
-            Parent = Index.FindOrCreate(Target, Folder);
-        AddNavNode(Parent ? Parent : Target, Name, niProject, niProjectSelected);
-        if (BuiltPathList && Unique) {
-            Unique = !Seen.contains(Name);
-            Seen.insert(Name);
-            Built += (Parent ? Index.PathOf(Parent) : QString()) + Sep + Name + CrLf;
+    if (Unique)
+        Built.reserve(PathList.size() + Names.size() * 2);
+    for (qsizetype i = 0; i < Names.size(); ++i) {
+        const QString& Name = Names.at(i);
+        int Folder = 0;
+        const QStringView FolderText = Folders.Find(Name);
+        if (!FolderText.isEmpty()) {
+            auto It = Places.constFind(FolderText);
+            if (It == Places.constEnd())
+                It = Places.insert(FolderText, Plan.FindOrCreate(FolderText));
+            Folder = *It;
+        }
+        Plan.AddProject(Folder, i);
+        if (Unique) {
+            Built += Plan.PathOf(Folder);
+            Built += Sep;
+            Built += Name;
+            Built += CrLf;
         }
     }
-    if (Fresh) {
-        SortDetachedBranch(Target, FoldersOnTop, NameCollator());
-        if (BuiltFolderList) {
-            const QString Folders = CollectFolderPaths(Target, QString());
-            *BuiltFolderList = Folders.isNull() ? QStringLiteral("") : Folders;
-        }
-        Root->addChildren(Holder->takeChildren());
-    } else {
-        SortNavBranch(Root);
+    const auto* Tree = qobject_cast<const TNavTree*>(Root->treeWidget());
+    const bool FoldersOnTop = Tree ? Tree->FoldersOnTop : false;
+    QTreeWidgetItem Holder;
+    Plan.Build(&Holder, 0, Names, FoldersOnTop, NameOrder());
+    if (BuiltFolderList) {
+        const QString FolderList = CollectFolderPaths(&Holder, QString());
+        *BuiltFolderList = FolderList.isNull() ? QStringLiteral("") : FolderList;
     }
-    if (BuiltPathList && Unique)
+    Root->addChildren(Holder.takeChildren());
+    if (Unique)
         *BuiltPathList = Built.isNull() ? QStringLiteral("") : Built;
 }
 

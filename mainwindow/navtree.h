@@ -16,6 +16,7 @@
 #include "mainwindow/navtypes.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -62,11 +63,30 @@ private:
     bool m_ProjectsReordered = true;
 };
 
-// A node of the tree; it sorts by the tree's rule.
+// A node of the tree; it sorts by the tree's rule. Its text, icon and image
+// indexes in column 0 are kept in the node itself rather than in the
+// generic role table: a tree of ten thousand projects is built and freed
+// at every start and exit, and these are all a node carries.
 class TNavItem : public QTreeWidgetItem {
 public:
+    // The item type of navigation nodes.
+    static constexpr int NavItemType = QTreeWidgetItem::UserType + 0x4E56;
+
     TNavItem();
     bool operator<(const QTreeWidgetItem& Other) const override;
+    QVariant data(int Column, int Role) const override;
+    void setData(int Column, int Role, const QVariant& Value) override;
+
+    const QString& Text() const { return m_Text; }
+    int Image() const { return m_Image; }
+
+private:
+    friend TNavItem* AddNavNode(QTreeWidgetItem*, const QString&, int, int);
+    friend void SetNavImages(QTreeWidgetItem*, int, int);
+    QString m_Text;
+    QIcon m_Icon;
+    int m_Image = -1;
+    int m_SelectedImage = -1;
 };
 
 // Adds a node at the end of Parent's children with its images; its text
@@ -116,17 +136,31 @@ void CreateFolderNodes(QTreeWidgetItem* Parent, const QString& Lines);
 // (letter case ignored); empty when no line does.
 QString FindProjectFolder(const QStringList& PathLines, const QString& Name);
 
-// The same rule through a map built once from the path list, so that the
-// folders of many projects are found in time linear in the list.
+// The same rule through a map built once from the path list text (lines ended by CR LF,
+// CR or LF), so that the folders of many projects are found in time linear
+// in the list. The index refers to PathList's text, which it keeps.
 class TProjectFolderIndex {
 public:
-    explicit TProjectFolderIndex(const QStringList& PathLines);
-    QString Find(const QString& Name) const;
+    explicit TProjectFolderIndex(const QString& PathList);
+    // The folder part of the first line whose last part is Name, letter case
+    // ignored (a view into the kept text); empty when no line ends so.
+    QStringView Find(const QString& Name) const;
+
+    // A line's last part, compared and hashed without regard to letter case.
+    struct TFoldedKey {
+        QStringView Text;
+        bool operator==(const TFoldedKey& Other) const
+        {
+            return Text == Other.Text || Text.compare(Other.Text, Qt::CaseInsensitive) == 0;
+        }
+    };
 
 private:
-    QStringList m_Lines;
-    QHash<QString, qsizetype> m_FirstLine;   // case-folded last part -> first line
+    QString m_Text;
+    QList<QStringView> m_Lines;
+    QHash<TFoldedKey, qsizetype> m_FirstLine;   // last part -> first line
 };
+size_t qHash(const TProjectFolderIndex::TFoldedKey& Key, size_t Seed = 0) noexcept;
 
 // Rebuilds the children of the projects root: the folders of Structure,
 // sorted, then one project node per name in its folder by PathList (or

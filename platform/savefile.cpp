@@ -1,5 +1,6 @@
 #include "platform/savefile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 bool SaveFileAtomically(const QString& FileName, const QByteArray& Data)
@@ -14,4 +15,17 @@ bool SaveFileAtomically(const QString& FileName, const QByteArray& Data)
         return false;
     }
     return file.commit();
+}
+
+bool SaveFileAtomicallyIfChanged(const QString& FileName, const QByteArray& Data)
+{
+    QFile Existing(FileName);
+    // Only a regular file of the same size can hold the same bytes.
+    if (Existing.size() == Data.size() && Existing.open(QIODevice::ReadOnly)) {
+        const QByteArray Old = Existing.read(Data.size() + 1);
+        Existing.close();
+        if (Old == Data)
+            return true;
+    }
+    return SaveFileAtomically(FileName, Data);
 }

@@ -9,3 +9,8 @@
 // True when the file now holds exactly Data; on any failure the old file (if
 // any) is left as it was and no temporary file remains.
 bool SaveFileAtomically(const QString& FileName, const QByteArray& Data);
+
+// The same, but a file that holds exactly Data already is left untouched (no
+// write, no wait for the disk): for files saved at every exit whose contents
+// mostly stay the same.
+bool SaveFileAtomicallyIfChanged(const QString& FileName, const QByteArray& Data);

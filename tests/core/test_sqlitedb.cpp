@@ -433,3 +433,27 @@ TEST(SQLiteCache, ThePageCacheHoldsTheWholeFileUpToItsLimit)
     EXPECT_GE(CacheBytes(File), FileSize);
     EXPECT_LE(CacheBytes(File), 64 * 1024 * 1024);
 }
+
+// The change mark stays while nothing is written and moves with every kind
+// of write: rows through this connection, rows through another connection,
+// a change of the schema alone.
+TEST_F(SQLiteDb, ChangeMarkMovesWithEveryWrite)
+{
+    Db().ExecSQL("INSERT INTO t(s) VALUES('a');");
+    TSQLiteDatabase Other(m_dir.File("test.db"));
+    const std::pair<const char*, std::function<void()>> Writes[] = {
+        {"insert", [&] { Db().ExecSQL("INSERT INTO t(s) VALUES('b');"); }},
+        {"update", [&] { Db().ExecSQL("UPDATE t SET s = 'c' WHERE s = 'a';"); }},
+        {"delete", [&] { Db().ExecSQL("DELETE FROM t WHERE s = 'b';"); }},
+        {"other connection", [&] { Other.ExecSQL("INSERT INTO t(s) VALUES('d');"); }},
+        {"schema", [&] { Db().ExecSQL("CREATE TABLE u (id INTEGER);"); }},
+        {"dropped table", [&] { Db().ExecSQL("DROP TABLE u;"); }},
+    };
+    for (const auto& [Name, Write] : Writes) {
+        const TSQLiteDatabase::TChangeMark Before = Db().ChangeMark();
+        Db().GetTable("SELECT * FROM t;");
+        EXPECT_EQ(Db().ChangeMark(), Before) << Name << ": reading changes nothing";
+        Write();
+        EXPECT_FALSE(Db().ChangeMark() == Before) << Name;
+    }
+}

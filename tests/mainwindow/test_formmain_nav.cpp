@@ -398,3 +398,24 @@ TEST_F(MainWindow, StoredPathOfAnotherLanguageSelectsTheFirstNode)
     EXPECT_EQ(W2.tvNav->currentItem(), W2.RootCustomers);
     EXPECT_EQ(W2.pnlPages->currentWidget(), W2.pnlCustomers);
 }
+
+// The stored path list is that of the projects in the database: a project
+// renamed behind the tree (by a plug-in's SQL) leaves no line of its old
+// name, while a session that wrote nothing stores the lists it read.
+TEST_F(MainWindow, ThePathListFollowsProjectsRenamedBehindTheTree)
+{
+    TfrmMain& W = Open();
+    for (const char* Name : {"Tool", "Web"})
+        MainDatabase->ExecSQL("INSERT INTO projects(name,title) VALUES(?,?);", {QString(Name), QString(Name)});
+    Settings.Structure = "\\Kunde\r\n";
+    Settings.PathList = "\\Kunde\\Tool\r\n\\Kunde\\Web\r\n";
+    W.FillProjectTree();
+    MainDatabase->ExecSQL("UPDATE projects SET name = 'Tool2' WHERE name = 'Tool';");
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ(Ini().ReadString("Appearance\\Projects\\PathList", ""), "\\Kunde\\Web\r\n");
+
+    TfrmMain& W2 = Open();
+    EXPECT_TRUE(Child(W2.RootProjects, "Tool2"));
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ(Ini().ReadString("Appearance\\Projects\\PathList", ""), "\\Tool2\r\n\\Kunde\\Web\r\n");
+}

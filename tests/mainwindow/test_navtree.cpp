@@ -4,6 +4,8 @@
 
 #include "qtprint.h"
 
+#include <QCollator>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -338,14 +340,16 @@ TEST(NavFolderIndex, FindsWhatTheLineScanFinds)
 {
     const QStringList Lines = {"\\A\\tool", "\\B\\Tool", "\\Top", "\\C\\x\\y", "\\D\\Äpfel", "\\E\\", "\\F\\ool"};
     const char* Names[] = {"TOOL", "tool", "ool", "Top", "x\\y", "X\\Y", "y", "äPFEL", "", "nothing", "\\A\\tool"};
-    const TProjectFolderIndex Index(Lines);
+    // Lines ended in every way a stored list may end them.
+    const TProjectFolderIndex Index(Lines.mid(0, 3).join("\r\n") + "\n" + Lines.mid(3, 2).join("\r") + "\r\n"
+                                    + Lines.mid(5).join("\r\n"));
     for (const char* N : Names) {
         const QString Name = QString::fromUtf8(N);
-        EXPECT_EQ(Index.Find(Name), FindProjectFolder(Lines, Name)) << N;
+        EXPECT_EQ(Index.Find(Name).toString(), FindProjectFolder(Lines, Name)) << N;
     }
-    EXPECT_EQ(Index.Find("tool"), "\\A");
-    EXPECT_EQ(Index.Find("X\\Y"), "\\C");
-    EXPECT_EQ(Index.Find("äPFEL"), "\\D");
+    EXPECT_EQ(Index.Find("tool").toString(), "\\A");
+    EXPECT_EQ(Index.Find("X\\Y").toString(), "\\C");
+    EXPECT_EQ(Index.Find("äPFEL").toString(), "\\D");
 }
 
 TEST_F(NavTree, ABranchBuiltFromTheListsKnowsThePathListItStores)
@@ -481,4 +485,48 @@ TEST_F(NavTree, ABranchBuiltFromTheListsKnowsItsFolderListUntilItIsSorted)
     // A change of a node is a change of the order too.
     AddNavNode(Projects, "New", niProject, niProjectSelected);
     EXPECT_TRUE(Tree.ProjectsOrderChanged());
+}
+
+// Names of plain letters, digits and blanks order exactly as the user's
+// language collates them, letter case ignored, also in languages that
+// collate some letter pairs as one letter.
+TEST(NavCompare, PlainNamesOrderAsTheLanguageCollates)
+{
+    const QStringList Names = {"ch", "h", "ci", "cz", "aa", "ab", "z", "t", "y", "i", "j", "v", "w", "ll", "lz",
+                               "cs", "d", "Projekt 9", "Projekt10", "projekt 10", "a b", "ab", "A1", "a1", "a",
+                               "", " ", "0", "9", "Tool", "tool", "TOOL2", "Zeta", "dz", "e", "nj", "o"};
+    const QLocale Saved;
+    for (const QLocale& L : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English), QLocale::c(),
+                             QLocale(QLocale::French), QLocale(QLocale::Czech), QLocale(QLocale::Danish),
+                             QLocale(QLocale::Lithuanian), QLocale(QLocale::Estonian)}) {
+        QLocale::setDefault(L);
+        QCollator Collator(L.language() == QLocale::C ? QLocale(QLocale::English) : L);
+        Collator.setCaseSensitivity(Qt::CaseInsensitive);
+        for (const QString& A : Names) {
+            for (const QString& B : Names) {
+                const int Want = Collator.compare(A, B);
+                const int Got = CompareNavNodes(niProject, A, niProject, B, false);
+                EXPECT_EQ((Got > 0) - (Got < 0), (Want > 0) - (Want < 0))
+                    << L.name().toStdString() << ": " << A.toStdString() << " / " << B.toStdString();
+            }
+        }
+    }
+    QLocale::setDefault(Saved);
+}
+
+// The stored lists are read whatever ends their lines: CR LF, LF, CR, or
+// nothing after the last line.
+TEST_F(NavTree, StoredListsAreReadWithEveryLineEnd)
+{
+    FillProjectBranch(Projects, "\\A\r\\B\n\\C\r\n\\D", "\\A\\One\r\\B\\Two\n\\C\\Three\r\n\\D\\Four",
+                      {"Four", "One", "Three", "Two"});
+    EXPECT_EQ(Children(Projects), QStringList({"A", "B", "C", "D"}));
+    for (const auto& [Folder, Project] : {std::pair{"A", "One"}, {"B", "Two"}, {"C", "Three"}, {"D", "Four"}}) {
+        QTreeWidgetItem* F = Child(Projects, Folder);
+        ASSERT_TRUE(F) << Folder;
+        EXPECT_EQ(Children(F), QStringList({Project})) << Folder;
+    }
+    EXPECT_EQ(BuildPathList(Projects, {"Four", "One", "Three", "Two"}),
+              "\\D\\Four\r\n\\A\\One\r\n\\C\\Three\r\n\\B\\Two\r\n");
+    EXPECT_EQ(CollectFolderPaths(Projects, QString()), "\\A\r\n\\B\r\n\\C\r\n\\D\r\n");
 }
