@@ -6,7 +6,9 @@
 // page widget (TToDoPage::LoadToDoList: query, count, items, open count,
 // filter combo). A third set keeps the project at 1,000 to-dos while the
 // database grows around it (the other to-dos spread over 9,999 projects):
-// with the owner indexes its page costs the same at any database size.
+// with the owner indexes its page costs the same at any database size, the
+// last page included (a page in the second half of the list is read from
+// its end in the reversed order, so no OFFSET walks the rows before it).
 //
 // HVM_BENCH_NO_INDEX=1 measures the databases as they were before the
 // owner indexes and the sized page cache (no index, SQLite's default

@@ -189,6 +189,53 @@ void GatherFileNames(TSQLiteDatabase& Db, const std::vector<qint64>& Ids,
     }
 }
 
+// The ORDER BY of a list in both directions. SortOrderToSql gives terms
+// "column COLLATE NOCASE ASC" or "... DESC" joined by ", "; every term is
+// kept up to the first one on the entry id (the id is unique, so later
+// terms never decide anything), and the id is added at the end when no
+// term sorts by it. The order is then total: Reverse, every direction
+// flipped, lists exactly the rows of Forward from the last to the first.
+// A term of another form leaves OrderBy as it is and Reversible false.
+struct TListOrder {
+    QString Forward;
+    QString Reverse;
+    bool Reversible = false;
+};
+
+TListOrder TotalListOrder(const QString& OrderBy, const QString& IdColumn)
+{
+    TListOrder order;
+    order.Forward = OrderBy;
+    QStringList forward;
+    QStringList reverse;
+    bool hasId = false;
+    if (!OrderBy.isEmpty()) {
+        for (const QString& term : OrderBy.split(QStringLiteral(", "))) {
+            const qsizetype blank = term.lastIndexOf(QLatin1Char(' '));
+            if (blank <= 0)
+                return order;
+            const QString head = term.left(blank);
+            const QString direction = term.mid(blank + 1);
+            if (direction != QLatin1String("ASC") && direction != QLatin1String("DESC"))
+                return order;
+            forward << term;
+            reverse << head + (direction == QLatin1String("ASC") ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+            if (head.section(QLatin1Char(' '), 0, 0).compare(IdColumn, Qt::CaseInsensitive) == 0) {
+                hasId = true;
+                break;
+            }
+        }
+    }
+    if (!hasId) {
+        forward << IdColumn + QStringLiteral(" ASC");
+        reverse << IdColumn + QStringLiteral(" DESC");
+    }
+    order.Forward = forward.join(QStringLiteral(", "));
+    order.Reverse = reverse.join(QStringLiteral(", "));
+    order.Reversible = true;
+    return order;
+}
+
 } // namespace
 
 QString ToDoColumnCaption(int Tag)
@@ -543,9 +590,10 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
     params.insert(params.end(), filter.Params.begin(), filter.Params.end());
     const QString columns = Request.Overview ? QStringLiteral("SELECT todo.*, projects.name AS prjname")
                                              : QStringLiteral("SELECT *");
-    const QString orderBy = QStringLiteral(" ORDER BY ")
-        + (Request.Overview ? OverviewToDoOrderBySql(Request.SortOrder) : ToDoOrderBySql(Request.SortOrder));
     const QString idColumn = Request.Overview ? QStringLiteral("todo.id") : QStringLiteral("id");
+    const TListOrder order = TotalListOrder(
+        Request.Overview ? OverviewToDoOrderBySql(Request.SortOrder) : ToDoOrderBySql(Request.SortOrder), idColumn);
+    const QString orderBy = QStringLiteral(" ORDER BY ") + order.Forward;
     const QString select = columns + from + orderBy;
     const int perPage = ToDoItemsPerPage(Request.ItemsPerPage);
 
@@ -553,20 +601,43 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
         std::unique_ptr<TSQLiteTable> t;
         std::map<qint64, int> pageOrder;   // id -> position on the page (paged lists)
         if (Request.UsePageView) {
-            if (r.PageCount < 1 || Request.Recount) {
+            auto countRows = [&]() {
                 auto count = Db.GetTable(QStringLiteral("SELECT COUNT(*)") + from + QLatin1Char(';'), params);
-                r.CountedRows = count->RowCount() > 0 ? IntCell(*count, 0) : 0;
+                return count->RowCount() > 0 ? IntCell(*count, 0) : qint64(0);
+            };
+            if (r.PageCount < 1 || Request.Recount) {
+                r.CountedRows = countRows();
                 r.PageCount = ToDoPageCount(r.CountedRows, perPage);
             }
             r.Page = ToDoClampPage(Request.Page, r.PageCount);
             const qint64 offset = std::max<qint64>(0, qint64(perPage) * (r.Page - 1));
+
+            // A page in the second half of the list is read from its end in
+            // the reversed order, so the skipped rows are those after the
+            // page, not all before it: the last page costs what the first
+            // does. This needs the current number of rows; a page count
+            // carried over from an earlier load is not enough (the rows may
+            // have changed since), so such a page is counted here, without
+            // changing the page count the caller knows.
+            bool fromEnd = false;
+            qint64 limit = perPage;
+            qint64 skip = offset;
+            if (order.Reversible && offset > 0 && 2 * offset >= qint64(r.PageCount - 1) * perPage) {
+                const qint64 rows = r.CountedRows >= 0 ? r.CountedRows : countRows();
+                if (offset < rows && 2 * offset >= rows) {
+                    fromEnd = true;
+                    limit = std::min<qint64>(perPage, rows - offset);
+                    skip = rows - offset - limit;
+                }
+            }
             TSqlParams pageParams = params;
-            pageParams.push_back(qint64(perPage));
-            pageParams.push_back(offset);
+            pageParams.push_back(limit);
+            pageParams.push_back(skip);
             // The page is found by the ids alone, so sorting a long list
             // carries no more than the sort keys; then only the rows shown
             // are read.
-            auto page = Db.GetTable(QStringLiteral("SELECT ") + idColumn + from + orderBy
+            auto page = Db.GetTable(QStringLiteral("SELECT ") + idColumn + from + QStringLiteral(" ORDER BY ")
+                                        + (fromEnd ? order.Reverse : order.Forward)
                                         + QStringLiteral(" LIMIT ? OFFSET ?;"),
                                     pageParams);
             TSqlParams pageIds;
@@ -576,6 +647,8 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
                 marks << QStringLiteral("?");
             }
             page.reset();
+            if (fromEnd)
+                std::reverse(pageIds.begin(), pageIds.end());
             for (size_t i = 0; i < pageIds.size(); ++i)
                 pageOrder.emplace(std::get<qint64>(pageIds[i]), int(i));
             const QString where = Request.Overview ? QStringLiteral(" FROM todo,projects WHERE todo.projectid = "

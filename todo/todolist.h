@@ -301,8 +301,12 @@ struct TToDoListResult {
 // paging): the view filter compiled against the todo columns and appended
 // to "projectid = ?", the sort order through ToDoOrderBySql, and with
 // paging a COUNT when the pages are not counted yet or Recount is set,
-// then LIMIT / OFFSET. Only the rows shown are read and built; their
-// attached files come in one query per 500 rows. A project id below 0
+// then LIMIT / OFFSET. The entry id is the last key of the order (added
+// when the sort order has none), so the order is total; a page in the
+// second half of the list is read from the end of the list in the reversed
+// order (counting the rows when the page count was carried over) and gives
+// the same rows as a forward read. Only the rows shown are read and built;
+// their attached files come in one query per 500 rows. A project id below 0
 // gives no rows. Failures give Ok false and no rows; nothing raises.
 TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Request,
                               const TToDoDisplay& Display);

@@ -388,26 +388,13 @@ protected:
                          int Page = -1, int PageCount = -1, bool Recount = true, int PerPage = 40,
                          qint64 Project = 1)
     {
-        TToDoListRequest q;
-        q.ProjectId = Project;
-        q.ViewFilter = Filter;
-        q.SortOrder = Order;
-        q.UsePageView = Paging;
-        q.ItemsPerPage = PerPage;
-        q.Page = Page;
-        q.PageCount = PageCount;
-        q.Recount = Recount;
-        q.Macros = CurrentFilterMacroContext(m_productVersion, 0);
-        return QueryToDoList(*m_db, q, Display());
+        return QueryToDoList(*m_db,
+                             todotest::ListRequest(Project, Filter, Order, Paging, PerPage, Page, PageCount, Recount,
+                                                   m_productVersion),
+                             Display());
     }
 
-    static std::vector<qint64> Ids(const TToDoListResult& R)
-    {
-        std::vector<qint64> ids;
-        for (const TToDoRow& row : R.Rows)
-            ids.push_back(row.Record.Id);
-        return ids;
-    }
+    static std::vector<qint64> Ids(const TToDoListResult& R) { return todotest::RowIds(R); }
 
     void AddMany(int Count, qint64 Project)
     {

@@ -44,4 +44,28 @@ QString Snapshot(TSQLiteDatabase& Db)
     return t->FieldText(0) + QStringLiteral(" # ") + m->FieldText(0);
 }
 
+TToDoListRequest ListRequest(qint64 Project, const QString& Filter, const QString& Order, bool Paging, int PerPage,
+                             int Page, int PageCount, bool Recount, const QString& ProductVersion)
+{
+    TToDoListRequest q;
+    q.ProjectId = Project;
+    q.ViewFilter = Filter;
+    q.SortOrder = Order;
+    q.UsePageView = Paging;
+    q.ItemsPerPage = PerPage;
+    q.Page = Page;
+    q.PageCount = PageCount;
+    q.Recount = Recount;
+    q.Macros = CurrentFilterMacroContext(ProductVersion, 0);
+    return q;
+}
+
+std::vector<qint64> RowIds(const TToDoListResult& R)
+{
+    std::vector<qint64> ids;
+    for (const TToDoRow& row : R.Rows)
+        ids.push_back(row.Record.Id);
+    return ids;
+}
+
 } // namespace todotest

@@ -5,8 +5,11 @@
 
 #include "core/settings.h"
 #include "core/sqlitedb.h"
+#include "todo/todolist.h"
 
 #include <QString>
+
+#include <vector>
 
 #include "common/testutil.h"
 
@@ -44,5 +47,13 @@ qint64 AddFile(TSQLiteDatabase& Db, qint64 ToDoId, const QString& FileName);
 // Every row of todo and the names of all schema objects, to prove that a
 // query changed nothing.
 QString Snapshot(TSQLiteDatabase& Db);
+
+// A request for the list of a project's to-dos; the filter macros know
+// ProductVersion as the product version.
+TToDoListRequest ListRequest(qint64 Project, const QString& Filter, const QString& Order, bool Paging, int PerPage,
+                             int Page, int PageCount, bool Recount, const QString& ProductVersion);
+
+// The entry ids of a loaded list, in its order.
+std::vector<qint64> RowIds(const TToDoListResult& R);
 
 } // namespace todotest
