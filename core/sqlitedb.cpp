@@ -178,6 +178,13 @@ QString EncodeSqlText(const QString& S)
 
 QString DecodeSqlText(const QString& S)
 {
+    // Most texts hold neither form: they are returned as they are.
+    const QChar* Data = S.constData();
+    qsizetype i = 0;
+    while (i < S.size() && Data[i] != QLatin1Char('$') && Data[i].unicode() != 0x01)
+        ++i;
+    if (i == S.size())
+        return S;
     QString r = S;
     r.replace(QStringLiteral("$SQ$"), QStringLiteral("'"));
     r.replace(QChar(0x01), QLatin1Char('$'));
@@ -296,6 +303,80 @@ struct TSQLiteTable::Cell {
     QByteArray Bytes;
 };
 
+std::unique_ptr<TSQLiteTable::Cell> TSQLiteTable::ReadCell(sqlite3_stmt* Stmt, int Column, int Type)
+{
+    if (sqlite3_column_type(Stmt, Column) == SQLITE_NULL)
+        return nullptr;
+    auto cell = std::make_unique<Cell>();
+    switch (Type) {
+    case sctInteger:
+        cell->Int = sqlite3_column_int64(Stmt, Column);
+        break;
+    case sctFloat:
+        cell->Float = sqlite3_column_double(Stmt, Column);
+        break;
+    case sctBlob: {
+        const void* data = sqlite3_column_blob(Stmt, Column);
+        const int size = sqlite3_column_bytes(Stmt, Column);
+        if (!data || size <= 0)
+            return nullptr;   // an empty blob has no stream
+        cell->Bytes = QByteArray(static_cast<const char*>(data), size);
+        break;
+    }
+    default: {
+        // Text up to its terminating zero byte.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Column));
+        cell->Bytes = QByteArray(text ? text : "");
+        break;
+    }
+    }
+    return cell;
+}
+
+QString TSQLiteTable::CellText(const Cell* C, int Type)
+{
+    switch (Type) {
+    case sctInteger:
+        return C ? QString::number(C->Int) : QStringLiteral("0");
+    case sctFloat:
+        return C ? FloatToText(C->Float) : QStringLiteral("0");
+    default:
+        // Text, blob and a null-typed column whose later rows hold values.
+        return C ? DecodeText(C->Bytes) : QString();
+    }
+}
+
+QStringList TSQLiteTable::ColumnStrings(TSQLiteDatabase& Database, const QString& SQL)
+{
+    QStringList Strings;
+    sqlite3* db = Database.m_db;
+    TStatement stmt;
+    Prepare(db, SQL, nullptr, stmt);
+    sqlite3_stmt* s = stmt.Get();
+    int type = -1;
+    for (;;) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_BUSY)
+            throw ESQLiteException(QString::fromLatin1(kErrPrepare));
+        if (rc != SQLITE_ROW)
+            RaiseWithStatement(db, kErrRetrieve, SQL);
+        if (type < 0)
+            type = ColumnTypeOf(s, 0);
+        if (type == sctText && sqlite3_column_type(s, 0) != SQLITE_NULL) {
+            // The common case without a cell in between: text up to its
+            // terminating zero byte.
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            Strings.append(DecodeSqlText(text ? DecodeText(text, qsizetype(std::strlen(text))) : QString()));
+            continue;
+        }
+        const std::unique_ptr<Cell> cell = ReadCell(s, 0, type);
+        Strings.append(cell ? DecodeSqlText(CellText(cell.get(), type)) : QString());
+    }
+    return Strings;
+}
+
 TSQLiteTable::TSQLiteTable(TSQLiteDatabase& Database, const QString& SQL)
 {
     Run(Database, SQL, nullptr);
@@ -338,38 +419,8 @@ void TSQLiteTable::Run(TSQLiteDatabase& Database, const QString& SQL, const TSql
         }
         ++m_rowCount;
 
-        for (int c = 0; c < m_columnCount; ++c) {
-            if (sqlite3_column_type(s, c) == SQLITE_NULL) {
-                m_cells.push_back(nullptr);
-                continue;
-            }
-            auto cell = std::make_unique<Cell>();
-            switch (m_columnTypes[size_t(c)]) {
-            case sctInteger:
-                cell->Int = sqlite3_column_int64(s, c);
-                break;
-            case sctFloat:
-                cell->Float = sqlite3_column_double(s, c);
-                break;
-            case sctBlob: {
-                const void* data = sqlite3_column_blob(s, c);
-                const int size = sqlite3_column_bytes(s, c);
-                if (!data || size <= 0) {
-                    cell.reset();    // an empty blob has no stream
-                    break;
-                }
-                cell->Bytes = QByteArray(static_cast<const char*>(data), size);
-                break;
-            }
-            default: {
-                // Text up to its terminating zero byte.
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-                cell->Bytes = QByteArray(text ? text : "");
-                break;
-            }
-            }
-            m_cells.push_back(std::move(cell));
-        }
+        for (int c = 0; c < m_columnCount; ++c)
+            m_cells.push_back(ReadCell(s, c, m_columnTypes[size_t(c)]));
     }
     m_row = 0;
 }
@@ -445,15 +496,7 @@ const TSQLiteTable::Cell* TSQLiteTable::CellAt(int Index) const
 QString TSQLiteTable::FieldText(int Index) const
 {
     const Cell* cell = CellAt(Index);
-    switch (m_columnTypes[size_t(Index)]) {
-    case sctInteger:
-        return cell ? QString::number(cell->Int) : QStringLiteral("0");
-    case sctFloat:
-        return cell ? FloatToText(cell->Float) : QStringLiteral("0");
-    default:
-        // Text, blob and a null-typed column whose later rows hold values.
-        return cell ? DecodeText(cell->Bytes) : QString();
-    }
+    return CellText(cell, m_columnTypes[size_t(Index)]);
 }
 
 QString TSQLiteTable::FieldByName(const QString& Name) const

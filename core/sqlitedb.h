@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Every failure of the layer. The message is the whole report.
 class ESQLiteException : public std::runtime_error {
@@ -157,8 +159,14 @@ public:
     // Whether the current row's cell holds no value (NULL).
     bool IsNull(int Index) const;
 
+    // The first column of every row of SQL, each as FieldAsString reads
+    // it, without holding the whole result: for long lists of one column.
+    static QStringList ColumnStrings(TSQLiteDatabase& Database, const QString& SQL);
+
 private:
     struct Cell;
+    static std::unique_ptr<Cell> ReadCell(sqlite3_stmt* Stmt, int Column, int Type);
+    static QString CellText(const Cell* C, int Type);
     void Run(TSQLiteDatabase& Database, const QString& SQL, const TSqlParams* Params);
     const Cell* CellAt(int Index) const;
 

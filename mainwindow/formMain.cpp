@@ -703,11 +703,13 @@ void TfrmMain::FormShow()
     RestoreColumnLayouts();
     RestoreWindowSize();
 
+    // The language's font before the tree is filled: a font change makes
+    // the tree lay out all its nodes again.
+    ApplyLanguage();
     FillProjectTree();
     RebuildNavRoot(TNavBranch::Persons);
     RebuildNavRoot(TNavBranch::Customers);
     RebuildNavRoot(TNavBranch::Snippets);
-    ApplyLanguage();
     SelectNavPath(Settings.LastNavItem);
     RefreshListLayout();
     RestoreWindowBounds();
@@ -973,7 +975,7 @@ void TfrmMain::FillProjectTree()
     FillProjectBranch(RootProjects, Settings.Structure, Settings.PathList, Names, &m_BuiltPathList,
                       &m_BuiltFolderList);
     m_BuiltNames = Names;
-    ExpandTreeToLevel(RootProjects, Settings.ProjectLevelExpand);
+    ExpandNavTreeToLevel(RootProjects, Settings.ProjectLevelExpand);
     RootProjects->setExpanded(true);
     tvNav->MarkProjectsBranchBuilt();
     m_NavUpdating = Guard;
@@ -1154,7 +1156,7 @@ void TfrmMain::tvNavDragDrop(QTreeWidgetItem* Dragged, QTreeWidgetItem* Target)
         return;
     MoveNavNode(Dragged, Target);
     Target->setExpanded(true);
-    ExpandTreeToLevel(Target, 10);
+    ExpandNavTreeToLevel(Target, 10);
     SortNavBranch(NavRoot(Branch));
 }
 

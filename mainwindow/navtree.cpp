@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,15 @@ QList<QStringView> StoredLineViews(const QString& Text)
 bool IsFolderImage(int Image)
 {
     return Image < 2;
+}
+
+// A node's text, without the round trip through a QVariant for the tree's
+// own nodes.
+QString NavText(const QTreeWidgetItem* Node)
+{
+    if (Node->type() == TNavItem::NavItemType)
+        return static_cast<const TNavItem*>(Node)->Text();
+    return Node->text(0);
 }
 
 } // namespace
@@ -452,6 +462,34 @@ int CompareNavNodes(int ImageA, const QString& TextA, int ImageB, const QString&
     return CompareNames(TextA, TextB);
 }
 
+namespace {
+
+void ExpandNavChildren(QTreeWidgetItem* Node, int ChildLevel, int MaxLevel)
+{
+    if (ChildLevel > MaxLevel)
+        return;
+    for (int i = 0; i < Node->childCount(); ++i) {
+        QTreeWidgetItem* Child = Node->child(i);
+        const TNavKind Kind = NavKind(Child);
+        if (Kind == TNavKind::Project || Kind == TNavKind::Snippet)
+            continue;
+        Child->setExpanded(true);
+        ExpandNavChildren(Child, ChildLevel + 1, MaxLevel);
+    }
+}
+
+} // namespace
+
+void ExpandNavTreeToLevel(QTreeWidgetItem* Node, int Level)
+{
+    if (!Node)
+        return;
+    int NodeLevel = 0;
+    for (const QTreeWidgetItem* P = Node->parent(); P; P = P->parent())
+        ++NodeLevel;
+    ExpandNavChildren(Node, NodeLevel + 1, Level >= 10 ? INT_MAX : Level);
+}
+
 void SortNavBranch(QTreeWidgetItem* Node)
 {
     if (!Node)
@@ -478,7 +516,7 @@ void AppendFolderPaths(const QTreeWidgetItem* Node, QString& Path, QString& Line
             continue;
         const qsizetype Length = Path.size();
         Path += Sep;
-        Path += Child->text(0);
+        Path += NavText(Child);
         Lines += Path;
         Lines += CrLf;
         AppendFolderPaths(Child, Path, Lines);
@@ -500,19 +538,43 @@ QString CollectFolderPaths(const QTreeWidgetItem* Node, const QString& Prefix)
 
 namespace {
 
-// The paths below the root (Prefix + "\" + text) of the project nodes
-// below Node (image index above 3), in depth-first order, grouped by their
-// exact text.
-void CollectProjectPaths(const QTreeWidgetItem* Node, const QString& Prefix, QHash<QString, QStringList>& ByName)
+// Appends the path of Node below Root ("\A\B\Tool") to Out.
+void AppendNodePath(const QTreeWidgetItem* Root, const QTreeWidgetItem* Node, QString& Out)
+{
+    const QTreeWidgetItem* Chain[64];
+    std::vector<const QTreeWidgetItem*> Deep;
+    int Depth = 0;
+    for (const QTreeWidgetItem* N = Node; N && N != Root; N = N->parent()) {
+        if (Depth < 64)
+            Chain[Depth] = N;
+        else
+            Deep.push_back(N);
+        ++Depth;
+    }
+    for (auto It = Deep.rbegin(); It != Deep.rend(); ++It) {
+        Out += Sep;
+        Out += NavText(*It);
+    }
+    for (int i = std::min(Depth, 64) - 1; i >= 0; --i) {
+        Out += Sep;
+        Out += NavText(Chain[i]);
+    }
+}
+
+// The project nodes below Node (image index above 3) whose text is one of
+// the names, in depth-first order, with the slot of their name.
+void CollectProjectNodes(const QTreeWidgetItem* Node, const QHash<QString, int>& Slots,
+                         std::vector<std::pair<int, const QTreeWidgetItem*>>& Found)
 {
     for (int i = 0; i < Node->childCount(); ++i) {
         const QTreeWidgetItem* Child = Node->child(i);
-        const QString Text = Child->text(0);
-        const QString Path = Prefix + Sep + Text;
-        if (NavImage(Child) > 3)
-            ByName[Text].append(Path);
+        if (NavImage(Child) > 3) {
+            const auto It = Slots.constFind(NavText(Child));
+            if (It != Slots.constEnd())
+                Found.emplace_back(*It, Child);
+        }
         if (Child->childCount() > 0)
-            CollectProjectPaths(Child, Path, ByName);
+            CollectProjectNodes(Child, Slots, Found);
     }
 }
 
@@ -577,16 +639,37 @@ QString BuildPathList(const QTreeWidgetItem* Root, const QStringList& Names)
     QString Lines;
     if (!Root)
         return Lines;
-    // One walk of the branch; then each name takes its nodes in tree order.
-    QHash<QString, QStringList> ByName;
-    CollectProjectPaths(Root, QString(), ByName);
+    // One slot per distinct name; one walk of the branch finds the nodes of
+    // every slot in tree order; then each name writes its nodes' lines.
+    QHash<QString, int> Slots;
+    Slots.reserve(Names.size());
     for (const QString& Name : Names) {
-        const auto It = ByName.constFind(Name);
-        if (It == ByName.constEnd())
-            continue;
-        for (const QString& Path : *It)
-            Lines += Path + CrLf;
+        if (!Slots.contains(Name))
+            Slots.insert(Name, int(Slots.size()));
     }
+    std::vector<std::pair<int, const QTreeWidgetItem*>> Found;
+    Found.reserve(size_t(Names.size()));
+    CollectProjectNodes(Root, Slots, Found);
+    // Grouped by slot, tree order kept within a slot (a counting sort).
+    std::vector<int> First(Slots.size() + 1, 0);
+    for (const auto& F : Found)
+        ++First[size_t(F.first) + 1];
+    for (size_t i = 1; i < First.size(); ++i)
+        First[i] += First[i - 1];
+    std::vector<const QTreeWidgetItem*> BySlot(Found.size());
+    std::vector<int> Next(First.begin(), First.end() - 1);
+    for (const auto& F : Found)
+        BySlot[size_t(Next[size_t(F.first)]++)] = F.second;
+    Lines.reserve(qsizetype(Found.size()) * 32);
+    for (const QString& Name : Names) {
+        const int Slot = Slots.value(Name);
+        for (int i = First[size_t(Slot)]; i < First[size_t(Slot) + 1]; ++i) {
+            AppendNodePath(Root, BySlot[size_t(i)], Lines);
+            Lines += CrLf;
+        }
+    }
+    if (Lines.isEmpty())
+        return QString();
     return Lines;
 }
 
@@ -614,41 +697,44 @@ QString FindProjectFolder(const QStringList& PathLines, const QString& Name)
     return QString();
 }
 
+TProjectFolderIndex::TFoldedKey::TFoldedKey(QStringView Key) : Text(Key)
+{
+    // The text folded code point by code point, as the case-insensitive
+    // comparison folds them, so that keys that compare equal hash equally;
+    // ASCII letters fold by themselves.
+    quint64 H = 0xCBF29CE484222325ULL;
+    const char16_t* Units = Key.utf16();
+    const qsizetype N = Key.size();
+    qsizetype i = 0;
+    for (; i < N && Units[i] < 0x80; ++i) {
+        const char16_t U = Units[i];
+        H = (H ^ quint64(U >= u'A' && U <= u'Z' ? U + 32 : U)) * 0x100000001B3ULL;
+    }
+    for (; i < N; ++i) {
+        char32_t C = Units[i];
+        if (C >= 0x80) {
+            if (QChar::isHighSurrogate(C) && i + 1 < N && QChar::isLowSurrogate(Units[i + 1])) {
+                C = QChar::surrogateToUcs4(char16_t(C), Units[i + 1]);
+                ++i;
+            }
+            C = QChar::toCaseFolded(C);
+        } else if (C >= U'A' && C <= U'Z') {
+            C += 32;
+        }
+        H = (H ^ C) * 0x100000001B3ULL;
+    }
+    Hash = size_t(H);
+}
+
 size_t qHash(const TProjectFolderIndex::TFoldedKey& Key, size_t Seed) noexcept
 {
-    // The hash of the text folded code point by code point, as the
-    // case-insensitive comparison folds them: keys that compare equal hash
-    // equally.
-    const QStringView T = Key.Text;
-    // A folded code point takes at most two units.
-    char16_t Stack[128] = {};
-    std::vector<char16_t> Heap;
-    char16_t* Out = Stack;
-    if (T.size() * 2 > qsizetype(std::size(Stack))) {
-        Heap.resize(size_t(T.size()) * 2);
-        Out = Heap.data();
-    }
-    qsizetype N = 0;
-    for (qsizetype i = 0; i < T.size(); ++i) {
-        const char16_t U = T[i].unicode();
-        if (U < 0x80) {
-            Out[N++] = U >= u'A' && U <= u'Z' ? char16_t(U + 32) : U;
-            continue;
-        }
-        char32_t C = U;
-        if (QChar::isHighSurrogate(C) && i + 1 < T.size() && T[i + 1].isLowSurrogate()) {
-            C = QChar::surrogateToUcs4(T[i], T[i + 1]);
-            ++i;
-        }
-        C = QChar::toCaseFolded(C);
-        if (QChar::requiresSurrogates(C)) {
-            Out[N++] = QChar::highSurrogate(C);
-            Out[N++] = QChar::lowSurrogate(C);
-        } else {
-            Out[N++] = char16_t(C);
-        }
-    }
-    return qHashBits(Out, size_t(N) * sizeof(char16_t), Seed);
+    // The table takes its buckets from the low bits: every bit of the
+    // text's hash reaches them.
+    quint64 H = quint64(Key.Hash) ^ Seed;
+    H ^= H >> 33;
+    H *= 0xFF51AFD7ED558CCDULL;
+    H ^= H >> 33;
+    return size_t(H);
 }
 
 TProjectFolderIndex::TProjectFolderIndex(const QString& PathList) : m_Text(PathList)
@@ -656,14 +742,13 @@ TProjectFolderIndex::TProjectFolderIndex(const QString& PathList) : m_Text(PathL
     m_Lines = StoredLineViews(m_Text);
     m_FirstLine.reserve(m_Lines.size());
     // A name without the separator can only match the last part of a line.
-    for (qsizetype i = 0; i < m_Lines.size(); ++i) {
+    // The lines are entered from the last to the first, each replacing an
+    // equal key: the first line of a name is the one that stays.
+    for (qsizetype i = m_Lines.size() - 1; i >= 0; --i) {
         const QStringView Line = m_Lines.at(i);
         const qsizetype Last = Line.lastIndexOf(Sep);
-        if (Last < 0)
-            continue;
-        const TFoldedKey Key{Line.mid(Last + 1)};
-        if (!m_FirstLine.contains(Key))
-            m_FirstLine.insert(Key, i);
+        if (Last >= 0)
+            m_FirstLine.insert(TFoldedKey{Line.mid(Last + 1)}, i);
     }
 }
 
@@ -738,8 +823,8 @@ public:
     const QString& PathOf(int Folder) const { return m_Folders[size_t(Folder)].Path; }
 
     // Makes the nodes below Node for planned folder Folder, sorted by the
-    // tree's rule (a stable sort: equal ranks keep the order they were
-    // added in), then their own children.
+    // tree's rule (equal ranks keep the order they were added in), then
+    // their own children.
     void Build(QTreeWidgetItem* Node, int Folder, const QStringList& Names, bool FoldersOnTop,
                const TNameOrder& Order) const
     {
@@ -748,18 +833,23 @@ public:
             const QString* Text;
             int Image;
             bool Plain;
+            size_t Seq;   // the order it was added in
         };
         const TFolder& F = m_Folders[size_t(Folder)];
         std::vector<TEntry> Entries;
         Entries.reserve(F.Children.size());
         for (const qsizetype Child : F.Children) {
             const QString* Text = Child >= 0 ? &Names.at(Child) : &m_Folders[size_t(-Child - 1)].Text;
-            Entries.push_back({Child, Text, Child >= 0 ? int(niProject) : int(niFolder), IsPlainName(*Text)});
+            Entries.push_back({Child, Text, Child >= 0 ? int(niProject) : int(niFolder), IsPlainName(*Text),
+                               Entries.size()});
         }
-        std::stable_sort(Entries.begin(), Entries.end(), [&](const TEntry& A, const TEntry& B) {
+        // Equal ranks by the order they were added in: the result of a
+        // stable sort, without its buffer.
+        std::sort(Entries.begin(), Entries.end(), [&](const TEntry& A, const TEntry& B) {
             if (FoldersOnTop && A.Image != B.Image)
                 return A.Image < B.Image;
-            return Order.Compare(*A.Text, A.Plain, *B.Text, B.Plain) < 0;
+            const int C = Order.Compare(*A.Text, A.Plain, *B.Text, B.Plain);
+            return C != 0 ? C < 0 : A.Seq < B.Seq;
         });
         QList<QTreeWidgetItem*> Nodes;
         Nodes.reserve(qsizetype(Entries.size()));

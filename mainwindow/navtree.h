@@ -113,6 +113,11 @@ QTreeWidgetItem* FindNavRoot(QTreeWidget* Tree, TNavBranch Branch);
 // sorts them, without regard to letter case. Returns <0, 0, >0.
 int CompareNavNodes(int ImageA, const QString& TextA, int ImageB, const QString& TextB, bool FoldersOnTop);
 
+// ExpandTreeToLevel for the navigation tree: project and snippet nodes,
+// which never have children, are left as they are (an expanded state of
+// thousands of childless nodes would only cost the view its time).
+void ExpandNavTreeToLevel(QTreeWidgetItem* Node, int Level);
+
 // Sorts the children of Node and all their descendants.
 void SortNavBranch(QTreeWidgetItem* Node);
 
@@ -146,12 +151,19 @@ public:
     // ignored (a view into the kept text); empty when no line ends so.
     QStringView Find(const QString& Name) const;
 
-    // A line's last part, compared and hashed without regard to letter case.
+    // A line's last part, compared and hashed without regard to letter
+    // case; its hash is taken once, when the key is made, and compared
+    // before the texts.
     struct TFoldedKey {
+        explicit TFoldedKey(QStringView Key);
         QStringView Text;
+        size_t Hash;
+        // Simple case folding keeps every character in its plane, so texts
+        // of different lengths never compare equal.
         bool operator==(const TFoldedKey& Other) const
         {
-            return Text == Other.Text || Text.compare(Other.Text, Qt::CaseInsensitive) == 0;
+            return Hash == Other.Hash && Text.size() == Other.Text.size()
+                   && (Text == Other.Text || Text.compare(Other.Text, Qt::CaseInsensitive) == 0);
         }
     };
 

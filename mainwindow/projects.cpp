@@ -141,14 +141,11 @@ bool RenameProject(TSQLiteDatabase& Db, const QString& OldName, QString& NewName
 
 QStringList ProjectNames(TSQLiteDatabase& Db)
 {
-    QStringList Names;
     try {
-        const auto T = Db.GetTable(QStringLiteral("SELECT name FROM projects ORDER BY name ASC;"));
-        for (; !T->Eof(); T->Next())
-            Names << T->FieldAsString(0);
+        return TSQLiteTable::ColumnStrings(Db, QStringLiteral("SELECT name FROM projects ORDER BY name ASC;"));
     } catch (const ESQLiteException&) {
     }
-    return Names;
+    return QStringList();
 }
 
 bool DeleteProjectByName(TSQLiteDatabase& Db, const QString& Name, const QString& AttachmentsDir)

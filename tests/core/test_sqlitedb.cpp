@@ -457,3 +457,31 @@ TEST_F(SQLiteDb, ChangeMarkMovesWithEveryWrite)
         EXPECT_FALSE(Db().ChangeMark() == Before) << Name;
     }
 }
+
+// One column read as a list gives what FieldAsString gives row by row, for
+// every kind of cell: stored forms, NULL, numbers, blobs, old single-byte
+// texts, text cut at a zero byte.
+TEST_F(SQLiteDb, ColumnStringsReadLikeTheTable)
+{
+    Db().ExecSQL("INSERT INTO t(s,n,b) VALUES(?,?,?);", {QString("a$b'c"), qint64(7), QByteArray("xy")});
+    Db().ExecSQL("INSERT INTO t(s,n,b) VALUES(NULL,NULL,?);", {QByteArray()});
+    Db().ExecSQL("INSERT INTO t(s,n,b) VALUES(?,-3,NULL);", {QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e")});
+    Db().ExecSQL("INSERT INTO t(s) VALUES(CAST(X'4772F6DF65' AS TEXT));");   // Windows-1252 bytes
+    Db().ExecSQL("INSERT INTO t(s) VALUES(CAST(X'610062' AS TEXT));");       // a zero byte inside
+    for (const char* Sql : {"SELECT s FROM t ORDER BY id;", "SELECT n FROM t ORDER BY id;",
+                            "SELECT b FROM t ORDER BY id;", "SELECT 1.5 * n FROM t ORDER BY id;",
+                            "SELECT s FROM t WHERE id < 0;"}) {
+        QStringList Want;
+        for (const auto T = Db().GetTable(Sql); !T->Eof(); T->Next())
+            Want << T->FieldAsString(0);
+        const QStringList Got = TSQLiteTable::ColumnStrings(Db(), Sql);
+        EXPECT_EQ(Got, Want) << Sql;
+        ASSERT_EQ(Got.size(), Want.size()) << Sql;
+        for (qsizetype i = 0; i < Got.size(); ++i)
+            EXPECT_EQ(Got[i].isNull(), Want[i].isNull()) << Sql << " row " << i;
+    }
+    EXPECT_EQ(TSQLiteTable::ColumnStrings(Db(), "SELECT s FROM t ORDER BY id;").first(), "a$b'c");
+    EXPECT_EQ(RaisedMessage([&] { TSQLiteTable::ColumnStrings(Db(), "SELECT nothing FROM t;"); }).left(30),
+              RaisedMessage([&] { Db().GetTable("SELECT nothing FROM t;"); }).left(30));
+    EXPECT_TRUE(NoOpenStatements(Db()));
+}

@@ -530,3 +530,27 @@ TEST_F(NavTree, StoredListsAreReadWithEveryLineEnd)
               "\\D\\Four\r\n\\A\\One\r\n\\C\\Three\r\n\\B\\Two\r\n");
     EXPECT_EQ(CollectFolderPaths(Projects, QString()), "\\A\r\n\\B\r\n\\C\r\n\\D\r\n");
 }
+
+// Expanding the tree to a level opens the folders down to that level; a
+// project, which never has children, is left as it is.
+TEST_F(NavTree, ExpandingToALevelOpensTheFoldersDownToIt)
+{
+    FillProjectBranch(Projects, "\\A\r\n\\A\\B\r\n\\A\\B\\C\r\n", "\\A\\One\r\n\\A\\B\\Two\r\n\\A\\B\\C\\Three\r\n",
+                      {"One", "Three", "Two", "Top"});
+    QTreeWidgetItem* A = Child(Projects, "A");
+    QTreeWidgetItem* B = Child(A, "B");
+    QTreeWidgetItem* C = Child(B, "C");
+    ASSERT_TRUE(A && B && C);
+    ExpandNavTreeToLevel(Projects, 2);
+    EXPECT_TRUE(A->isExpanded());
+    EXPECT_TRUE(B->isExpanded());
+    EXPECT_FALSE(C->isExpanded());
+    EXPECT_FALSE(Projects->isExpanded()) << "the node itself stays";
+    ExpandNavTreeToLevel(Projects, 10);
+    EXPECT_TRUE(C->isExpanded());
+    for (QTreeWidgetItem* Project : {Child(A, "One"), Child(B, "Two"), Child(C, "Three"), Child(Projects, "Top")}) {
+        ASSERT_TRUE(Project);
+        EXPECT_FALSE(Project->isExpanded()) << Project->text(0).toStdString();
+    }
+    ExpandNavTreeToLevel(nullptr, 10);
+}
