@@ -1,10 +1,13 @@
-// Start and end of the real main window, in this process: "start" is
-// InitApplication, FormCreate and FormShow until the window is shown and
-// has loaded the stored node (as the main block runs them); "SIGTERM" is a
-// real SIGTERM raised at the running window until its event loop has ended
-// and the window is destroyed (saving, closing the databases). Measured in
-// process rather than by starting the program, so that only the program's
-// own work counts, not the loading of the process and its libraries.
+// Start and end of the real main window with the program's modules, each
+// in a fresh process (bench/startchild), so that a start never runs on the
+// memory that earlier starts or the making of the test data left behind:
+// "start" is the window's creation, FormCreate and FormShow until the
+// window is shown and has drawn once (as the main block runs them);
+// "SIGTERM" is a real SIGTERM raised at the running window until its event
+// loop has ended and the window is destroyed (saving, closing the
+// databases); "SIGTERM to process end" goes on until the process has ended
+// (the application object, the libraries). Only the program's own work is
+// timed, not the loading of the process and its libraries.
 //
 // Every figure is that of a start after the first (which also makes the
 // indexes of a file that lacks them).
@@ -12,16 +15,9 @@
 // Arg 0: an empty database. Arg 1: 10,000 projects in 1,100 folders of two
 // levels with 100,000 to-dos (10 per project), the stored layout placing
 // every project, the last node a project.
-#include "core/language.h"
 #include "core/schema.h"
-#include "core/settings.h"
 #include "core/sqlitedb.h"
-#include "core/startup.h"
 #include "core/xmldoc.h"
-#include "mainwindow/changelogmodule.h"
-#include "mainwindow/formMain.h"
-#include "mainwindow/pagesmodule.h"
-#include "todo/todomodule.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,12 +25,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <memory>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+void DebugTP(const char*);
 namespace {
 
 
@@ -111,66 +114,86 @@ TProgramFolder& Folder(bool Large)
     return Large ? Full : Empty;
 }
 
-void ResetGlobals()
-{
-    CloseDatabase();
-    CloseSnippetsDatabase();
-    Settings = TSettings();
-    PendingSettingsMigrations = TPendingSettingsMigrations();
-    UserSettingsDoc = std::make_unique<TXmlDoc>(QStringLiteral("?xml"));
-    LoadLanguageFile(QString());
-    DbUpdateConfirmed = false;
-    DbUpdateCancelled = false;
-}
+struct TRun {
+    double Start = -1;
+    double Sigterm = -1;
+    double ToProcessEnd = -1;
+};
 
-using TClock = std::chrono::steady_clock;
-
-// One start and one SIGTERM; the durations of the two in seconds.
-std::pair<double, double> StartAndTerminate(const QString& ProgramDir)
+// One start and SIGTERM in a process of its own.
+TRun RunChild(const QString& ProgramDir)
 {
-    ResetGlobals();
-    const auto T0 = TClock::now();
-    auto* Window = new TfrmMain;
-    Window->AddModule(std::make_unique<TPagesModule>());
-    Window->AddModule(std::make_unique<TToDoModule>());
-    Window->AddModule(std::make_unique<TChangelogModule>());
-    if (!Window->FormCreate(ProgramDir + QStringLiteral("halvorn-manager"))) {
-        delete Window;
-        return {-1, -1};
+    TRun Run;
+    const QByteArray Child = QFile::encodeName(QCoreApplication::applicationDirPath()
+                                               + QStringLiteral("/hvm_bench_startchild"));
+    const QByteArray Dir = QFile::encodeName(ProgramDir);
+    int Pipe[2];
+    if (::pipe(Pipe) != 0)
+        return Run;
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
+    posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char* Argv[] = {const_cast<char*>(Child.constData()), const_cast<char*>(Dir.constData()), nullptr};
+    pid_t Pid = 0;
+    const int Rc = posix_spawn(&Pid, Child.constData(), &Actions, nullptr, Argv, environ);
+    posix_spawn_file_actions_destroy(&Actions);
+    ::close(Pipe[1]);
+    if (Rc != 0) {
+        ::close(Pipe[0]);
+        return Run;
     }
-    Window->show();
-    QApplication::processEvents();
-    const auto T1 = TClock::now();
-
-    std::raise(SIGTERM);
-    QApplication::exec();
-    delete Window;
-    const auto T2 = TClock::now();
-    return {std::chrono::duration<double>(T1 - T0).count(), std::chrono::duration<double>(T2 - T1).count()};
+    QByteArray Out;
+    char Buffer[256];
+    for (ssize_t N; (N = ::read(Pipe[0], Buffer, sizeof Buffer)) != 0;) {
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N < 0)
+            break;
+        Out.append(Buffer, N);
+    }
+    ::close(Pipe[0]);
+    int Status = 0;
+    while (::waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
+    }
+    const auto End = std::chrono::steady_clock::now();
+    const QList<QByteArray> Parts = Out.trimmed().split(' ');
+    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0 || Parts.size() != 3)
+        return Run;
+    Run.Start = Parts[0].toDouble();
+    Run.Sigterm = Parts[1].toDouble();
+    const long long SigtermAt = Parts[2].toLongLong();
+    Run.ToProcessEnd =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(End.time_since_epoch()).count() - SigtermAt) / 1e9;
+    return Run;
 }
 
-// Arg: 0 empty, 1 large. Phase 0 the start, 1 the SIGTERM.
+// Arg: 0 empty, 1 large. Phase 0 the start, 1 the SIGTERM, 2 the SIGTERM
+// to the end of the process.
 void Measure(benchmark::State& State, int Phase)
 {
     benchutil::App();
     const QString ProgramDir = Folder(State.range(0) != 0).ProgramDir;
     // One start beforehand: the first start on a new file also makes its
     // indexes, which later starts find.
-    StartAndTerminate(ProgramDir);
+    RunChild(ProgramDir);
     for (auto _ : State) {
-        const auto [Start, End] = StartAndTerminate(ProgramDir);
-        if (Start < 0) {
+        const TRun Run = RunChild(ProgramDir);
+        if (Run.Start < 0) {
             State.SkipWithError("the start failed");
             break;
         }
-        State.SetIterationTime(Phase == 0 ? Start : End);
+        State.SetIterationTime(Phase == 0 ? Run.Start : Phase == 1 ? Run.Sigterm : Run.ToProcessEnd);
     }
 }
 
 void BM_StartToShown(benchmark::State& State) { Measure(State, 0); }
 void BM_SigtermToExit(benchmark::State& State) { Measure(State, 1); }
+void BM_SigtermToProcessEnd(benchmark::State& State) { Measure(State, 2); }
 
 BENCHMARK(BM_StartToShown)->Arg(0)->Arg(1)->ArgName("large")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SigtermToExit)->Arg(0)->Arg(1)->ArgName("large")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SigtermToProcessEnd)->Arg(0)->Arg(1)->ArgName("large")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringEncoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -886,6 +887,25 @@ QByteArray TXmlDoc::SaveToBytes(int Indent, bool Pretty)
     const QString eol = Pretty ? QStringLiteral("\r\n") : QString();
     const int indent = Indent > 0 ? Indent : 0;
     QString out;
+    // The text is made in one buffer of about its final size: a settings
+    // file may hold values of hundreds of kilobytes, which are then copied
+    // once, not again at every growth of the buffer.
+    {
+        qsizetype estimate = 256;
+        std::vector<std::pair<const TXmlNode*, int>> pending{{root, 0}};
+        while (!pending.empty()) {
+            const auto [node, level] = pending.back();
+            pending.pop_back();
+            for (int i = 0; i < node->Children.Count(); ++i) {
+                const TXmlNode* child = node->Children.Item(i);
+                estimate += 2 * (child->Name.size() + qsizetype(level) * indent) + child->Value.size() + 16;
+                for (int a = 0; a < child->Attributes.Count(); ++a)
+                    estimate += child->Attributes.Item(a)->Name.size() + child->Attributes.Item(a)->Value.size() + 4;
+                pending.push_back({child, level + 1});
+            }
+        }
+        out.reserve(estimate + estimate / 8);
+    }
 
     // The elements, depth first without recursion. An element that could
     // not be read back as it is is left out with everything below it.
@@ -902,31 +922,45 @@ QByteArray TXmlDoc::SaveToBytes(int Indent, bool Pretty)
         const int level = top.Level;
         if (top.Next >= node->Children.Count()) {
             stack.pop_back();
-            if (node != root)
-                out += QString(qsizetype(level - 1) * indent, u' ') + QLatin1StringView("</") + node->Name
-                       + u'>' + eol;
+            if (node != root) {
+                out.resize(out.size() + qsizetype(level - 1) * indent, u' ');
+                out += QLatin1StringView("</");
+                out += node->Name;
+                out += u'>';
+                out += eol;
+            }
             continue;
         }
         const TXmlNode* child = node->Children.Item(top.Next++);
         if (!IsWritableElement(*child))
             continue;
-        out += QString(qsizetype(level) * indent, u' ');
+        out.resize(out.size() + qsizetype(level) * indent, u' ');
         out += u'<';
         out += child->Name;
         WriteAttributes(out, child->Attributes);
         if (child->Children.Count() > 0) {
-            out += u'>' + eol;
+            out += u'>';
+            out += eol;
             stack.push_back({child, 0, level + 1});   // invalidates top
             continue;
         }
-        if (child->IsCData && FitsCData(child->Value))
-            out += u'>' + CDataSection(child->Value) + QLatin1StringView("</") + child->Name + u'>';
-        else if (!child->Value.isEmpty())
-            out += u'>' + Escape(child->Value) + QLatin1StringView("</") + child->Name + u'>';
-        else if (child->Name.startsWith(u'?'))
+        if (child->IsCData && FitsCData(child->Value)) {
+            out += u'>';
+            out += CDataSection(child->Value);
+            out += QLatin1StringView("</");
+            out += child->Name;
+            out += u'>';
+        } else if (!child->Value.isEmpty()) {
+            out += u'>';
+            out += Escape(child->Value);
+            out += QLatin1StringView("</");
+            out += child->Name;
+            out += u'>';
+        } else if (child->Name.startsWith(u'?')) {
             out += QLatin1StringView("?>");
-        else
+        } else {
             out += QLatin1StringView(" />");
+        }
         out += eol;
     }
 
@@ -949,7 +983,14 @@ QByteArray TXmlDoc::SaveToBytes(int Indent, bool Pretty)
         declaration += u' ' + a->Name + QLatin1StringView("=\"") + a->Value + u'"';
     }
     declaration += QLatin1StringView("?>") + eol;
-    return (declaration + out).toUtf8();
+    // Both parts encoded straight into the result.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QByteArray bytes;
+    bytes.resize(encoder.requiredSpace(declaration.size() + out.size()));
+    char* end = encoder.appendToBuffer(bytes.data(), declaration);
+    end = encoder.appendToBuffer(end, out);
+    bytes.truncate(end - bytes.data());
+    return bytes;
 }
 
 bool TXmlDoc::SaveToFile(const QString& FileName, int Indent, bool Pretty)
