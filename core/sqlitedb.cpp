@@ -112,6 +112,20 @@ void Prepare(sqlite3* Db, const QString& SQL, const TSqlParams* Params, TStateme
         BindParams(Db, Stmt.Get(), SQL, *Params);
 }
 
+// Steps a query: true with a row, false when it is done; a busy database
+// and any other failure raise.
+bool StepRow(sqlite3* Db, sqlite3_stmt* Stmt, const QString& SQL)
+{
+    const int rc = sqlite3_step(Stmt);
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc == SQLITE_BUSY)
+        throw ESQLiteException(QString::fromLatin1(kErrPrepare));
+    if (rc != SQLITE_ROW)
+        RaiseWithStatement(Db, kErrRetrieve, SQL);
+    return true;
+}
+
 // The column typing rule: the declared type, compared exactly, decides;
 // a column without one (an expression) takes the storage class of its
 // value in the first row.
@@ -354,23 +368,9 @@ QStringList TSQLiteTable::ColumnStrings(TSQLiteDatabase& Database, const QString
     Prepare(db, SQL, nullptr, stmt);
     sqlite3_stmt* s = stmt.Get();
     int type = -1;
-    for (;;) {
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc == SQLITE_BUSY)
-            throw ESQLiteException(QString::fromLatin1(kErrPrepare));
-        if (rc != SQLITE_ROW)
-            RaiseWithStatement(db, kErrRetrieve, SQL);
+    while (StepRow(db, s, SQL)) {
         if (type < 0)
             type = ColumnTypeOf(s, 0);
-        if (type == sctText && sqlite3_column_type(s, 0) != SQLITE_NULL) {
-            // The common case without a cell in between: text up to its
-            // terminating zero byte.
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            Strings.append(DecodeSqlText(text ? DecodeText(text, qsizetype(std::strlen(text))) : QString()));
-            continue;
-        }
         const std::unique_ptr<Cell> cell = ReadCell(s, 0, type);
         Strings.append(cell ? DecodeSqlText(CellText(cell.get(), type)) : QString());
     }
@@ -398,14 +398,7 @@ void TSQLiteTable::Run(TSQLiteDatabase& Database, const QString& SQL, const TSql
     Prepare(db, SQL, Params, stmt);
     sqlite3_stmt* s = stmt.Get();
 
-    for (;;) {
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc == SQLITE_BUSY)
-            throw ESQLiteException(QString::fromLatin1(kErrPrepare));
-        if (rc != SQLITE_ROW)
-            RaiseWithStatement(db, kErrRetrieve, SQL);
+    while (StepRow(db, s, SQL)) {
 
         if (m_rowCount == 0) {
             m_columnCount = sqlite3_column_count(s);

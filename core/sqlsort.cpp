@@ -2,21 +2,13 @@
 
 namespace {
 
-const QString Asc = QStringLiteral("COLLATE NOCASE ASC");
-const QString Desc = QStringLiteral("COLLATE NOCASE DESC");
-
-// One item without its "*": its columns, each followed by the direction.
-QString ItemToSql(const QStringList& Columns, bool Descending)
+// One item without its "*": its columns, each with the direction.
+void AppendItemTerms(const QStringList& Columns, bool Descending, std::vector<TSqlSortTerm>& Terms)
 {
-    const QString item = Columns.join(QLatin1Char(','));
-    if (item == QLatin1String("version"))
+    if (Columns.join(QLatin1Char(',')) == QLatin1String("version"))
         Descending = !Descending;
-    const QString& dir = Descending ? Desc : Asc;
-    QStringList parts;
-    parts.reserve(Columns.size());
     for (const QString& c : Columns)
-        parts.append(c + QLatin1Char(' ') + dir);
-    return parts.join(QStringLiteral(", "));
+        Terms.push_back({c, Descending});
 }
 
 bool IsWhitelisted(const QString& Column, const QStringList& Whitelist)
@@ -30,9 +22,9 @@ bool IsWhitelisted(const QString& Column, const QStringList& Whitelist)
 }
 
 // Whitelist null: every item is taken as it is (the trusted default).
-QString Convert(const QString& SortOrder, const QStringList* Whitelist)
+std::vector<TSqlSortTerm> Convert(const QString& SortOrder, const QStringList* Whitelist)
 {
-    QStringList out;
+    std::vector<TSqlSortTerm> out;
     const QStringList items = SortOrder.split(QLatin1Char('|'));
     for (const QString& raw : items) {
         if (raw.isEmpty())
@@ -53,15 +45,30 @@ QString Convert(const QString& SortOrder, const QStringList* Whitelist)
             }
         }
         if (ok)
-            out.append(ItemToSql(columns, descending));
+            AppendItemTerms(columns, descending, out);
     }
-    return out.join(QStringLiteral(", "));
+    return out;
 }
 
 } // namespace
 
+std::vector<TSqlSortTerm> SortOrderToTerms(const QString& SortOrder, const QStringList& Whitelist,
+                                           const QString& Default)
+{
+    std::vector<TSqlSortTerm> terms = Convert(SortOrder, &Whitelist);
+    return terms.empty() ? Convert(Default, nullptr) : terms;
+}
+
+QString SortTermsToSql(const std::vector<TSqlSortTerm>& Terms)
+{
+    QStringList parts;
+    parts.reserve(qsizetype(Terms.size()));
+    for (const TSqlSortTerm& t : Terms)
+        parts.append(t.Column + (t.Descending ? QStringLiteral(" COLLATE NOCASE DESC") : QStringLiteral(" COLLATE NOCASE ASC")));
+    return parts.join(QStringLiteral(", "));
+}
+
 QString SortOrderToSql(const QString& SortOrder, const QStringList& Whitelist, const QString& Default)
 {
-    const QString sql = Convert(SortOrder, &Whitelist);
-    return sql.isEmpty() ? Convert(Default, nullptr) : sql;
+    return SortTermsToSql(SortOrderToTerms(SortOrder, Whitelist, Default));
 }

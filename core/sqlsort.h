@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // The text that follows "ORDER BY" for SortOrder. Every column expression of
 // every item must be one of Whitelist (compared without regard to case,
 // surrounding blanks ignored); an item with any other column is dropped as a
@@ -22,3 +24,15 @@
 // "state|*priority|a,b" gives "state COLLATE NOCASE ASC, priority COLLATE
 // NOCASE DESC, a COLLATE NOCASE ASC, b COLLATE NOCASE ASC".
 QString SortOrderToSql(const QString& SortOrder, const QStringList& Whitelist, const QString& Default);
+
+// One column of such an ORDER BY and its direction.
+struct TSqlSortTerm {
+    QString Column;
+    bool Descending = false;
+};
+// The terms that SortOrderToSql joins, by the same rules.
+std::vector<TSqlSortTerm> SortOrderToTerms(const QString& SortOrder, const QStringList& Whitelist,
+                                           const QString& Default);
+// Terms as SortOrderToSql writes them: "column COLLATE NOCASE ASC" or
+// "... DESC", joined by ", ".
+QString SortTermsToSql(const std::vector<TSqlSortTerm>& Terms);

@@ -95,24 +95,27 @@ int NodeLevel(const QTreeWidgetItem* Node)
     return level;
 }
 
-void ExpandChildren(QTreeWidgetItem* Node, int ChildLevel, int MaxLevel)
+void ExpandChildren(QTreeWidgetItem* Node, int ChildLevel, int MaxLevel,
+                    const std::function<bool(const QTreeWidgetItem*)>& Leave)
 {
     if (ChildLevel > MaxLevel)
         return;
     for (int i = 0; i < Node->childCount(); ++i) {
         QTreeWidgetItem* child = Node->child(i);
+        if (Leave && Leave(child))
+            continue;
         child->setExpanded(true);
-        ExpandChildren(child, ChildLevel + 1, MaxLevel);
+        ExpandChildren(child, ChildLevel + 1, MaxLevel, Leave);
     }
 }
 
 } // namespace
 
-void ExpandTreeToLevel(QTreeWidgetItem* Node, int Level)
+void ExpandTreeToLevel(QTreeWidgetItem* Node, int Level, const std::function<bool(const QTreeWidgetItem*)>& Leave)
 {
     if (!Node)
         return;
-    ExpandChildren(Node, NodeLevel(Node) + 1, Level >= 10 ? INT_MAX : Level);
+    ExpandChildren(Node, NodeLevel(Node) + 1, Level >= 10 ? INT_MAX : Level, Leave);
 }
 
 void ClickTreeNode(QTreeWidgetItem* Node)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -37,8 +39,10 @@ void SetTreeNodeBold(QTreeWidgetItem* Node, bool Bold);
 
 // Level up to 9: expands every descendant of Node whose tree level (top-level
 // nodes are level 0) is at most Level. Level 10 or more: expands the whole
-// subtree below Node. Node itself is left as it is.
-void ExpandTreeToLevel(QTreeWidgetItem* Node, int Level);
+// subtree below Node. Node itself is left as it is, and so is every node
+// for which Leave, when given, is true (with what lies below it).
+void ExpandTreeToLevel(QTreeWidgetItem* Node, int Level,
+                       const std::function<bool(const QTreeWidgetItem*)>& Leave = {});
 
 // Selects Node as a click on it would: it becomes the only selected and the
 // current node, is scrolled into view (its parents expanded) and the tree

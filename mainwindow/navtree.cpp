@@ -10,9 +10,9 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 #include <vector>
 
@@ -389,9 +389,7 @@ struct TNameOrder {
 
     int Compare(const QString& A, const QString& B) const
     {
-        if (PlainAscii && IsPlainName(A) && IsPlainName(B))
-            return ComparePlainNames(A, B);
-        return Collator.compare(A, B);
+        return Compare(A, PlainAscii && IsPlainName(A), B, PlainAscii && IsPlainName(B));
     }
     // With each text's IsPlainName known.
     int Compare(const QString& A, bool PlainA, const QString& B, bool PlainB) const
@@ -462,32 +460,12 @@ int CompareNavNodes(int ImageA, const QString& TextA, int ImageB, const QString&
     return CompareNames(TextA, TextB);
 }
 
-namespace {
-
-void ExpandNavChildren(QTreeWidgetItem* Node, int ChildLevel, int MaxLevel)
-{
-    if (ChildLevel > MaxLevel)
-        return;
-    for (int i = 0; i < Node->childCount(); ++i) {
-        QTreeWidgetItem* Child = Node->child(i);
-        const TNavKind Kind = NavKind(Child);
-        if (Kind == TNavKind::Project || Kind == TNavKind::Snippet)
-            continue;
-        Child->setExpanded(true);
-        ExpandNavChildren(Child, ChildLevel + 1, MaxLevel);
-    }
-}
-
-} // namespace
-
 void ExpandNavTreeToLevel(QTreeWidgetItem* Node, int Level)
 {
-    if (!Node)
-        return;
-    int NodeLevel = 0;
-    for (const QTreeWidgetItem* P = Node->parent(); P; P = P->parent())
-        ++NodeLevel;
-    ExpandNavChildren(Node, NodeLevel + 1, Level >= 10 ? INT_MAX : Level);
+    ExpandTreeToLevel(Node, Level, [](const QTreeWidgetItem* Child) {
+        const TNavKind Kind = NavKind(Child);
+        return Kind == TNavKind::Project || Kind == TNavKind::Snippet;
+    });
 }
 
 void SortNavBranch(QTreeWidgetItem* Node)
@@ -541,21 +519,10 @@ namespace {
 // Appends the path of Node below Root ("\A\B\Tool") to Out.
 void AppendNodePath(const QTreeWidgetItem* Root, const QTreeWidgetItem* Node, QString& Out)
 {
-    const QTreeWidgetItem* Chain[64];
-    std::vector<const QTreeWidgetItem*> Deep;
-    int Depth = 0;
-    for (const QTreeWidgetItem* N = Node; N && N != Root; N = N->parent()) {
-        if (Depth < 64)
-            Chain[Depth] = N;
-        else
-            Deep.push_back(N);
-        ++Depth;
-    }
-    for (auto It = Deep.rbegin(); It != Deep.rend(); ++It) {
-        Out += Sep;
-        Out += NavText(*It);
-    }
-    for (int i = std::min(Depth, 64) - 1; i >= 0; --i) {
+    QVarLengthArray<const QTreeWidgetItem*, 16> Chain;
+    for (const QTreeWidgetItem* N = Node; N && N != Root; N = N->parent())
+        Chain.append(N);
+    for (qsizetype i = Chain.size() - 1; i >= 0; --i) {
         Out += Sep;
         Out += NavText(Chain[i]);
     }
@@ -705,12 +672,7 @@ TProjectFolderIndex::TFoldedKey::TFoldedKey(QStringView Key) : Text(Key)
     quint64 H = 0xCBF29CE484222325ULL;
     const char16_t* Units = Key.utf16();
     const qsizetype N = Key.size();
-    qsizetype i = 0;
-    for (; i < N && Units[i] < 0x80; ++i) {
-        const char16_t U = Units[i];
-        H = (H ^ quint64(U >= u'A' && U <= u'Z' ? U + 32 : U)) * 0x100000001B3ULL;
-    }
-    for (; i < N; ++i) {
+    for (qsizetype i = 0; i < N; ++i) {
         char32_t C = Units[i];
         if (C >= 0x80) {
             if (QChar::isHighSurrogate(C) && i + 1 < N && QChar::isLowSurrogate(Units[i + 1])) {

@@ -189,50 +189,36 @@ void GatherFileNames(TSQLiteDatabase& Db, const std::vector<qint64>& Ids,
     }
 }
 
-// The ORDER BY of a list in both directions. SortOrderToSql gives terms
-// "column COLLATE NOCASE ASC" or "... DESC" joined by ", "; every term is
-// kept up to the first one on the entry id (the id is unique, so later
-// terms never decide anything), and the id is added at the end when no
-// term sorts by it. The order is then total: Reverse, every direction
-// flipped, lists exactly the rows of Forward from the last to the first.
-// A term of another form leaves OrderBy as it is and Reversible false.
+// The ORDER BY of a list in both directions: the terms up to the first one
+// on the entry id (the id is unique, so later terms never decide anything),
+// and the id at the end when no term sorts by it. The order is then total:
+// Reverse, every direction flipped, lists exactly the rows of Forward from
+// the last to the first.
 struct TListOrder {
     QString Forward;
     QString Reverse;
-    bool Reversible = false;
 };
 
-TListOrder TotalListOrder(const QString& OrderBy, const QString& IdColumn)
+TListOrder TotalListOrder(const std::vector<TSqlSortTerm>& Terms, const QString& IdColumn)
 {
-    TListOrder order;
-    order.Forward = OrderBy;
-    QStringList forward;
-    QStringList reverse;
+    std::vector<TSqlSortTerm> forward;
     bool hasId = false;
-    if (!OrderBy.isEmpty()) {
-        for (const QString& term : OrderBy.split(QStringLiteral(", "))) {
-            const qsizetype blank = term.lastIndexOf(QLatin1Char(' '));
-            if (blank <= 0)
-                return order;
-            const QString head = term.left(blank);
-            const QString direction = term.mid(blank + 1);
-            if (direction != QLatin1String("ASC") && direction != QLatin1String("DESC"))
-                return order;
-            forward << term;
-            reverse << head + (direction == QLatin1String("ASC") ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-            if (head.section(QLatin1Char(' '), 0, 0).compare(IdColumn, Qt::CaseInsensitive) == 0) {
-                hasId = true;
-                break;
-            }
+    for (const TSqlSortTerm& term : Terms) {
+        forward.push_back(term);
+        if (term.Column.compare(IdColumn, Qt::CaseInsensitive) == 0) {
+            hasId = true;
+            break;
         }
     }
+    std::vector<TSqlSortTerm> reverse = forward;
+    for (TSqlSortTerm& term : reverse)
+        term.Descending = !term.Descending;
+    TListOrder order{SortTermsToSql(forward), SortTermsToSql(reverse)};
     if (!hasId) {
-        forward << IdColumn + QStringLiteral(" ASC");
-        reverse << IdColumn + QStringLiteral(" DESC");
+        const QString separator = forward.empty() ? QString() : QStringLiteral(", ");
+        order.Forward += separator + IdColumn + QStringLiteral(" ASC");
+        order.Reverse += separator + IdColumn + QStringLiteral(" DESC");
     }
-    order.Forward = forward.join(QStringLiteral(", "));
-    order.Reverse = reverse.join(QStringLiteral(", "));
-    order.Reversible = true;
     return order;
 }
 
@@ -260,7 +246,9 @@ QString ToDoSortKeys(const QString& SortOrder)
     return keys;
 }
 
-QString OverviewToDoOrderBySql(const QString& SortOrder)
+namespace {
+
+std::vector<TSqlSortTerm> OverviewToDoOrderTerms(const QString& SortOrder)
 {
     static const QStringList whitelist = [] {
         QStringList columns;
@@ -274,12 +262,24 @@ QString OverviewToDoOrderBySql(const QString& SortOrder)
         k.replace(QStringLiteral("|todo.title|"), QStringLiteral("|todo.title|todo.description|todo.changelog|"));
         return k;
     };
-    return SortOrderToSql(keys(SortOrder), whitelist, keys(TOvrToDo().SortOrder));
+    return SortOrderToTerms(keys(SortOrder), whitelist, keys(TOvrToDo().SortOrder));
+}
+
+std::vector<TSqlSortTerm> ToDoOrderTerms(const QString& SortOrder)
+{
+    return SortOrderToTerms(ToDoSortKeys(SortOrder), ToDoSortWhitelist(), ToDoSortKeys(ToDoDefaultSortOrder()));
+}
+
+} // namespace
+
+QString OverviewToDoOrderBySql(const QString& SortOrder)
+{
+    return SortTermsToSql(OverviewToDoOrderTerms(SortOrder));
 }
 
 QString ToDoOrderBySql(const QString& SortOrder)
 {
-    return SortOrderToSql(ToDoSortKeys(SortOrder), ToDoSortWhitelist(), ToDoSortKeys(ToDoDefaultSortOrder()));
+    return SortTermsToSql(ToDoOrderTerms(SortOrder));
 }
 
 const QStringList& ToDoSortKeysByTag()
@@ -592,7 +592,7 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
                                              : QStringLiteral("SELECT *");
     const QString idColumn = Request.Overview ? QStringLiteral("todo.id") : QStringLiteral("id");
     const TListOrder order = TotalListOrder(
-        Request.Overview ? OverviewToDoOrderBySql(Request.SortOrder) : ToDoOrderBySql(Request.SortOrder), idColumn);
+        Request.Overview ? OverviewToDoOrderTerms(Request.SortOrder) : ToDoOrderTerms(Request.SortOrder), idColumn);
     const QString orderBy = QStringLiteral(" ORDER BY ") + order.Forward;
     const QString select = columns + from + orderBy;
     const int perPage = ToDoItemsPerPage(Request.ItemsPerPage);
@@ -622,7 +622,7 @@ TToDoListResult QueryToDoList(TSQLiteDatabase& Db, const TToDoListRequest& Reque
             bool fromEnd = false;
             qint64 limit = perPage;
             qint64 skip = offset;
-            if (order.Reversible && offset > 0 && 2 * offset >= qint64(r.PageCount - 1) * perPage) {
+            if (offset > 0 && 2 * offset >= qint64(r.PageCount - 1) * perPage) {
                 const qint64 rows = r.CountedRows >= 0 ? r.CountedRows : countRows();
                 if (offset < rows && 2 * offset >= rows) {
                     fromEnd = true;
