@@ -1,5 +1,6 @@
 #include "contacts/contactsui.h"
 
+#include "core/errorbox.h"
 #include "core/language.h"
 #include "core/settings.h"
 #include "core/strutils.h"
@@ -23,22 +24,10 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <exception>
 
 void RunContactsGuarded(QWidget* Owner, const std::function<void()>& Handler)
 {
-    QString message;
-    try {
-        Handler();
-        return;
-    } catch (const ESQLiteException& e) {
-        message = e.Message();
-    } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what());
-    } catch (...) {
-        message = QStringLiteral("Unknown error");
-    }
-    Prompts().MessageBox(Owner, message, QStringLiteral("Error"), TMsgIcon::Error, TMsgButtons::Ok);
+    RunShowingErrors(Owner, Handler, {}, QStringLiteral("Error"));
 }
 
 void OpenMailTo(QWidget* Owner, const QString& Address)

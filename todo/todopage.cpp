@@ -1,5 +1,6 @@
 #include "todo/todopage.h"
 
+#include "core/errorbox.h"
 #include "core/language.h"
 #include "core/listsort.h"
 #include "core/settings.h"
@@ -32,7 +33,6 @@
 #include <QTreeWidget>
 #include <QBoxLayout>
 
-#include <exception>
 
 namespace {
 
@@ -589,26 +589,8 @@ void TToDoPage::SetOpenCountText(const QString& Text)
 
 bool RunShowingErrors(QWidget* Owner, const std::function<void()>& Handler, const std::function<void()>& Recover)
 {
-    QString message;
-    try {
-        Handler();
-        return true;
-    } catch (const ESQLiteException& e) {
-        message = e.Message();
-    } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what());
-    } catch (...) {
-        message = QStringLiteral("Unknown error");
-    }
-    if (Recover) {
-        try {
-            Recover();
-        } catch (...) {
-        }
-    }
-    Prompts().MessageBox(Owner, message, GetLangText(QStringLiteral("Main|frmTitle"), QStringLiteral("Halvorn Manager")),
-                         TMsgIcon::Error, TMsgButtons::Ok);
-    return false;
+    return RunShowingErrors(Owner, Handler, Recover,
+                            GetLangText(QStringLiteral("Main|frmTitle"), QStringLiteral("Halvorn Manager")));
 }
 
 void TToDoPage::RunGuarded(const std::function<void()>& Handler)

@@ -45,8 +45,7 @@ struct TToDoRow;
 void ApplyToDoRowStyle(QTreeWidgetItem* Item, const TToDoRow& Row, int Columns, const QFont& ListFont,
                        const QColor& ListText);
 
-// Runs Handler; an exception it raises is caught: Recover (when given)
-// runs, then the error message is shown, owned by Owner. False then.
+// RunShowingErrors (core/errorbox.h) with the program's title as caption.
 bool RunShowingErrors(QWidget* Owner, const std::function<void()>& Handler,
                       const std::function<void()>& Recover = {});
 
