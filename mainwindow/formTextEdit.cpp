@@ -5,8 +5,8 @@
 #include "core/strutils.h"
 #include "core/settings.h"
 #include "core/widgetutils.h"
+#include "mainwindow/editcommands.h"
 #include "mainwindow/notes.h"
-#include "mainwindow/textsearch.h"
 #include "mainwindow/toolbars.h"
 #include "platform/prompts.h"
 
@@ -198,25 +198,15 @@ void TfrmTextEdit::tbSaveToFileClick()
     if (FileName.isEmpty())
         return;
     if (!WriteFileText(FileName, txtText->toPlainText().toUtf8()))
-        Prompts().MessageBox(this,
-                             Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
-                             Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"),
-                             TMsgIcon::Error, TMsgButtons::Ok);
+        ShowWriteErrorMessage(this);
 }
 
 void TfrmTextEdit::tbSearchClick()
 {
-    if (txtText->document()->isEmpty())
-        return;
-    if (AskListSearchText(this))
-        tbSearchNextClick();
+    SearchInEditor(this, txtText);
 }
 
 void TfrmTextEdit::tbSearchNextClick()
 {
-    if (ListSearchText.isEmpty()) {
-        tbSearchClick();
-        return;
-    }
-    SelectNextMatch(txtText);
+    SearchNextInEditor(this, txtText);
 }

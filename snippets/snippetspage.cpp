@@ -11,10 +11,10 @@
 #include "core/syntaxnames.h"
 #include "core/widgetutils.h"
 #include "mainwindow/attachedfiles.h"
+#include "mainwindow/editcommands.h"
 #include "mainwindow/filespane.h"
 #include "mainwindow/mainimages.h"
 #include "mainwindow/notespage.h"
-#include "mainwindow/textsearch.h"
 #include "mainwindow/toolbars.h"
 #include "platform/color.h"
 #include "platform/prompts.h"
@@ -545,13 +545,6 @@ TSnippetRow TSnippetsPage::PageValues() const
     return Row;
 }
 
-void TSnippetsPage::ShowWriteError()
-{
-    Prompts().MessageBox(window(), Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
-                         Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"), TMsgIcon::Error,
-                         TMsgButtons::Ok);
-}
-
 bool TSnippetsPage::SaveSnippet()
 {
     if (CurrentSnippet.Id < 0)
@@ -568,12 +561,12 @@ bool TSnippetsPage::SaveSnippet()
     if (Result != TSnippetWrite::Written) {
         // Nothing was stored (the row is gone or the write failed): the
         // edits stay marked as modified.
-        ShowWriteError();
+        ShowWriteErrorMessage(window());
         return false;
     }
     CurrentSnippet.Modified = false;
     if (!SetFolderRecentSyntax(*SnippetsDatabase, Row.Id, Row.Syntax)) {
-        ShowWriteError();
+        ShowWriteErrorMessage(window());
         return false;
     }
     return true;
@@ -673,11 +666,6 @@ QWidget* TSnippetsPage::FocusedEditor() const
     return ActiveField();
 }
 
-QString TSnippetsPage::ActiveFieldText() const
-{
-    return EditorText(ActiveField());
-}
-
 void TSnippetsPage::pcSourcesChange()
 {
     UpdateSnippetActions();
@@ -720,27 +708,20 @@ void TSnippetsPage::LayoutMiscPage()
 void TSnippetsPage::ExecuteSelection()
 {
     QWidget* W = m_PopupTarget ? m_PopupTarget : FocusedEditor();
-    QString Text = EditorCursor(W).selectedText().trimmed();
-    Text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
-    if (Text.isEmpty())
+    QString Selected = EditorCursor(W).selectedText().trimmed();
+    Selected.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+    if (Selected.isEmpty())
         return;
-    if (Text.startsWith(QLatin1Char('<')))
-        Text.remove(0, 1);
-    if (Text.endsWith(QLatin1Char('>')))
-        Text.chop(1);
-    if (!Text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) && Text.contains(QLatin1Char('@')))
-        Text.prepend(QLatin1String("mailto:"));
-    Text = ExpandPathMacros(Text, true);
+    const QString Text = SelectionTarget(Selected);
     // Addresses and existing documents only: a selection never starts a
     // program.
     bool Ok = false;
-    if (Text.contains(QLatin1String("://")) || Text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+    if (IsAddressTarget(Text))
         Ok = Shell().OpenUrl(Text);
     else if (QFileInfo::exists(Text))
         Ok = Shell().OpenDocument(Text);
     if (!Ok)
-        Prompts().MessageBox(window(), Lang("Main|MsgNoSelExecText", "Die Auswahl konnte nicht ausgeführt werden."),
-                             Lang("Main|MsgNoSelExecTitle", "Auswahl ausführen"), TMsgIcon::None, TMsgButtons::Ok);
+        ShowSelectionNotExecuted(window());
 }
 
 void TSnippetsPage::CopyAsRtf()
@@ -796,7 +777,7 @@ QString TSnippetsPage::AskFileToWrite(const QString& Title, const QString& First
 void TSnippetsPage::WriteWholeFile(const QString& File, const QByteArray& Data)
 {
     if (!SaveFileAtomically(File, Data))
-        ShowWriteError();
+        ShowWriteErrorMessage(window());
 }
 
 void TSnippetsPage::LoadFromFile()
@@ -849,19 +830,12 @@ void TSnippetsPage::SaveToFile()
 
 void TSnippetsPage::Find()
 {
-    if (ActiveFieldText().isEmpty())
-        return;
-    if (AskListSearchText(window()))
-        FindNext();
+    OnEditor(ActiveField(), [this](auto* E) { SearchInEditor(window(), E); });
 }
 
 void TSnippetsPage::FindNext()
 {
-    if (ListSearchText.isEmpty()) {
-        Find();
-        return;
-    }
-    OnEditor(ActiveField(), [](auto* E) { SelectNextMatch(E); });
+    OnEditor(ActiveField(), [this](auto* E) { SearchNextInEditor(window(), E); });
 }
 
 void TSnippetsPage::WordWrapClick()
@@ -881,10 +855,7 @@ void TSnippetsPage::PlainTextClick()
     TNotesEdit* E = ActiveRichField();
     if (!E)
         return;
-    if (Prompts().MessageBox(window(), Lang("Main|MsgNotePlainText", "Möchten Sie die Formatierung entfernen?"),
-                             Lang("Main|MsgNotePlainTitle", "Formatierung entfernen"), TMsgIcon::Question,
-                             TMsgButtons::YesNo)
-        != TMsgResult::Yes)
+    if (!AskRemoveFormatting(window()))
         return;
     const QTextCursor Old = E->textCursor();
     RemoveFormatting(*E->document(), TNotesPage::NotesCharFormat());
@@ -930,7 +901,7 @@ void TSnippetsPage::UpdatePopupActions(QWidget* Editor)
     pmnuSrcUndo->setEnabled(CanUndo);
     pmnuSrcCut->setEnabled(C.hasSelection());
     pmnuSrcCopy->setEnabled(Editor && Editor->isEnabled());
-    pmnuSrcPaste->setEnabled(Clip && (Clip->hasText() || Clip->hasFormat(TNotesEdit::RtfMimeType())));
+    pmnuSrcPaste->setEnabled(TNotesEdit::CanPaste(Clip));
     pmnuSrcDelete->setEnabled(C.hasSelection());
     pmnuSrcExecute->setEnabled(C.hasSelection());
     pmnuSrcSelectAll->setEnabled(!EditorText(Editor).isEmpty());

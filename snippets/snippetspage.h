@@ -151,9 +151,7 @@ private:
     TCodeEdit* ActiveCodeEditor() const;
     TNotesEdit* ActiveRichField() const;
     QWidget* FocusedEditor() const;
-    QString ActiveFieldText() const;
     void LayoutMiscPage();
-    void ShowWriteError();
     // The file chosen in an open dialog, when it exists.
     QString AskFileToRead(const QString& Title);
     // The file chosen in a save dialog (FirstFilter "Text|patterns|" before
