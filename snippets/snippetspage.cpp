@@ -479,15 +479,7 @@ void TSnippetsPage::LoadSnippet(qint64 Id)
     m_Loading = true;
     if (Row) {
         pcSources->setEnabled(true);
-        const int Index = cbSrcCodeSyn->findText(Row->Syntax, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (Index >= 0) {
-            cbSrcCodeSyn->setCurrentIndex(Index);
-            m_KeptSyntax.clear();
-        } else {
-            // Shown as no highlighter; written back unchanged.
-            cbSrcCodeSyn->setCurrentIndex(cbSrcCodeSyn->findData(QStringLiteral("none")));
-            m_KeptSyntax = Row->Syntax;
-        }
+        ShowSyntax(Row->Syntax);
         cmbSrcAuthor->setEditText(Row->Author);
         m_LoadedSource = Row->SourceCode;
         m_LoadedSample = Row->Sample;
@@ -518,6 +510,19 @@ void TSnippetsPage::LoadSnippet(qint64 Id)
     UpdateSnippetActions();
     if (SnippetLoaded)
         SnippetLoaded();
+}
+
+void TSnippetsPage::ShowSyntax(const QString& Syntax)
+{
+    const int Index = cbSrcCodeSyn->findText(Syntax, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (Index >= 0) {
+        cbSrcCodeSyn->setCurrentIndex(Index);
+        m_KeptSyntax.clear();
+    } else {
+        // Shown as no highlighter; written back unchanged.
+        cbSrcCodeSyn->setCurrentIndex(cbSrcCodeSyn->findData(QStringLiteral("none")));
+        m_KeptSyntax = Syntax;
+    }
 }
 
 QString TSnippetsPage::SyntaxToStore() const
@@ -583,14 +588,7 @@ bool TSnippetsPage::SetPageValue(const QString& Column, const QString& Value)
 {
     const QString C = Column.toLower();
     if (C == QLatin1String("syntax")) {
-        const int Index = cbSrcCodeSyn->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (Index >= 0) {
-            cbSrcCodeSyn->setCurrentIndex(Index);
-            m_KeptSyntax.clear();
-        } else {
-            cbSrcCodeSyn->setCurrentIndex(cbSrcCodeSyn->findData(QStringLiteral("none")));
-            m_KeptSyntax = Value;
-        }
+        ShowSyntax(Value);
         cbSrcCodeSynChange();
     } else if (C == QLatin1String("author")) {
         cmbSrcAuthor->setEditText(Value);

@@ -146,6 +146,9 @@ private:
     void SetModified();
     void ClearPages();
     void SetRichField(TNotesEdit* Edit, const QString& Value);
+    // Selects Syntax in cbSrcCodeSyn; a name the list lacks shows as no
+    // highlighter and is kept to be stored unchanged.
+    void ShowSyntax(const QString& Syntax);
     // The field of the active page (editor or rich-text field), or null.
     QWidget* ActiveField() const;
     TCodeEdit* ActiveCodeEditor() const;
