@@ -4,6 +4,8 @@
 #include "core/language.h"
 #include "platform/prompts.h"
 
+#include <QFileInfo>
+
 QString SelectionTarget(QString Text)
 {
     if (Text.startsWith(QLatin1Char('<')))
@@ -24,6 +26,19 @@ void ShowSelectionNotExecuted(QWidget* Parent)
 {
     Prompts().MessageBox(Parent, Lang("Main|MsgNoSelExecText", "Die Auswahl konnte nicht ausgeführt werden."),
                          Lang("Main|MsgNoSelExecTitle", "Auswahl ausführen"), TMsgIcon::None, TMsgButtons::Ok);
+}
+
+QString AskExistingFileToRead(QWidget* Parent, const QString& Title, const QString& Dir, const QString& Filter)
+{
+    const QString File = Prompts().OpenFileName(Parent, Title, Dir, Filter);
+    return !File.isEmpty() && QFileInfo(File).isFile() ? File : QString();
+}
+
+QString AskFileNameToWrite(QWidget* Parent, const QString& Title, const QString& Dir, const QString& Filter)
+{
+    QString Chosen;
+    const QString File = Prompts().SaveFileNameAndFilter(Parent, Title, Dir, Filter, Chosen);
+    return WithFilterExtension(File, Chosen);
 }
 
 bool AskRemoveFormatting(QWidget* Parent)

@@ -1,8 +1,8 @@
 #pragma once
 // Commands the program's text editors share (the notes, the snippet fields
 // and the text editor dialog): Search and Search next with the one search
-// text of all lists, the target of Execute selection, and the questions and
-// messages these commands show.
+// text of all lists, the target of Execute selection, the file dialogs of
+// loading and saving, and the questions and messages these commands show.
 
 #include "core/widgetutils.h"
 #include "mainwindow/textsearch.h"
@@ -45,6 +45,15 @@ bool IsAddressTarget(const QString& Target);
 
 // The message that the selection could not be executed.
 void ShowSelectionNotExecuted(QWidget* Parent);
+
+// The file chosen in an open dialog (Title, starting in Dir, Filter in Qt's
+// form) when it is an existing file; empty otherwise.
+QString AskExistingFileToRead(QWidget* Parent, const QString& Title, const QString& Dir, const QString& Filter);
+
+// The file chosen in a save dialog (Title, starting in Dir, Filter in Qt's
+// form), with the chosen filter's extension added to a name without one;
+// empty when cancelled.
+QString AskFileNameToWrite(QWidget* Parent, const QString& Title, const QString& Dir, const QString& Filter);
 
 // Asks whether the formatting is to be removed; true for Yes.
 bool AskRemoveFormatting(QWidget* Parent);

@@ -20,6 +20,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The open dialogs' filter: all files.
+QString AllFilesFilter()
+{
+    return DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)") + QStringLiteral("|*.*"));
+}
+
+} // namespace
+
 TfrmTextEdit::TfrmTextEdit(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("frmTextEdit"));
@@ -158,12 +168,9 @@ void TfrmTextEdit::tbPasteClick()
 
 void TfrmTextEdit::tbLoadFromFileClick()
 {
-    const QString FileName = Prompts().OpenFileName(
-        this, Lang("Main|DlgLoadFromFileTitle", "Laden aus Datei"),
-        QString(),
-        DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
-                     + QStringLiteral("|*.*")));
-    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+    const QString FileName =
+        AskExistingFileToRead(this, Lang("Main|DlgLoadFromFileTitle", "Laden aus Datei"), QString(), AllFilesFilter());
+    if (FileName.isEmpty())
         return;
     // Replaced through the cursor, so the load can be undone.
     QTextCursor Cursor = txtText->textCursor();
@@ -174,27 +181,19 @@ void TfrmTextEdit::tbLoadFromFileClick()
 
 void TfrmTextEdit::tbPasteFromFileClick()
 {
-    const QString FileName = Prompts().OpenFileName(
-        this, Lang("Main|DlgPasteFromFileTitle", "Einfügen aus Datei"),
-        QString(),
-        DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
-                     + QStringLiteral("|*.*")));
-    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+    const QString FileName =
+        AskExistingFileToRead(this, Lang("Main|DlgPasteFromFileTitle", "Einfügen aus Datei"), QString(), AllFilesFilter());
+    if (FileName.isEmpty())
         return;
     txtText->insertPlainText(CrLfToWidgetText(ReadFileText(FileName)));
 }
 
 void TfrmTextEdit::tbSaveToFileClick()
 {
-    QString Chosen;
-    const QString FileName = WithFilterExtension(
-        Prompts().SaveFileNameAndFilter(this, Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"), QString(),
-                                        DialogFilter(Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)")
-                                                     + QStringLiteral("|*.txt|")
-                                                     + Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
-                                                     + QStringLiteral("|*.*")),
-                                        Chosen),
-        Chosen);
+    const QString FileName = AskFileNameToWrite(
+        this, Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"), QString(),
+        DialogFilter(Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)") + QStringLiteral("|*.txt|")
+                     + Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)") + QStringLiteral("|*.*")));
     if (FileName.isEmpty())
         return;
     if (!WriteFileText(FileName, txtText->toPlainText().toUtf8()))

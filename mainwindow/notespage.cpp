@@ -761,9 +761,9 @@ QString TNotesPage::StartFolder() const
 
 void TNotesPage::tbNotesPasteFromFileClick()
 {
-    const QString FileName = Prompts().OpenFileName(
+    const QString FileName = AskExistingFileToRead(
         window(), Lang("Main|DlgPasteFromFileTitle", "Einfügen aus Datei"), StartFolder(), FileFilter());
-    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+    if (FileName.isEmpty())
         return;
     // Inserted as text, also an RTF file (its markup then shows as text).
     txtNotes->insertPlainText(CrLfToWidgetText(ReadFileText(FileName)));
@@ -771,11 +771,8 @@ void TNotesPage::tbNotesPasteFromFileClick()
 
 void TNotesPage::tbNotesSaveToFileClick()
 {
-    QString Chosen;
-    const QString FileName = WithFilterExtension(
-        Prompts().SaveFileNameAndFilter(window(), Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
-                                        StartFolder(), FileFilter(), Chosen),
-        Chosen);
+    const QString FileName =
+        AskFileNameToWrite(window(), Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"), StartFolder(), FileFilter());
     if (FileName.isEmpty())
         return;
     const QByteArray Data = QFileInfo(FileName).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0

@@ -754,22 +754,18 @@ void TSnippetsPage::SaveAsHtmlFile()
 
 QString TSnippetsPage::AskFileToRead(const QString& Title)
 {
-    const QString File = Prompts().OpenFileName(window(), Title, QString(),
-                                                DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )")
-                                                             + QStringLiteral("|*.*")));
-    return !File.isEmpty() && QFileInfo(File).isFile() ? File : QString();
+    return AskExistingFileToRead(
+        window(), Title, QString(),
+        DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")));
 }
 
 QString TSnippetsPage::AskFileToWrite(const QString& Title, const QString& FirstFilter)
 {
     // A name without an extension gets the chosen filter's; "all files"
     // adds none.
-    QString Chosen;
-    const QString File = Prompts().SaveFileNameAndFilter(
+    return AskFileNameToWrite(
         window(), Title, QString(),
-        DialogFilter(FirstFilter + Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")),
-        Chosen);
-    return WithFilterExtension(File, Chosen);
+        DialogFilter(FirstFilter + Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")));
 }
 
 void TSnippetsPage::WriteWholeFile(const QString& File, const QByteArray& Data)
