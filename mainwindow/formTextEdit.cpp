@@ -5,8 +5,8 @@
 #include "core/strutils.h"
 #include "core/settings.h"
 #include "core/widgetutils.h"
+#include "mainwindow/editcommands.h"
 #include "mainwindow/notes.h"
-#include "mainwindow/textsearch.h"
 #include "mainwindow/toolbars.h"
 #include "platform/prompts.h"
 
@@ -19,6 +19,16 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The open dialogs' filter: all files.
+QString AllFilesFilter()
+{
+    return DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)") + QStringLiteral("|*.*"));
+}
+
+} // namespace
 
 TfrmTextEdit::TfrmTextEdit(QWidget* Parent) : QDialog(Parent)
 {
@@ -158,12 +168,9 @@ void TfrmTextEdit::tbPasteClick()
 
 void TfrmTextEdit::tbLoadFromFileClick()
 {
-    const QString FileName = Prompts().OpenFileName(
-        this, Lang("Main|DlgLoadFromFileTitle", "Laden aus Datei"),
-        QString(),
-        DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
-                     + QStringLiteral("|*.*")));
-    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+    const QString FileName =
+        AskExistingFileToRead(this, Lang("Main|DlgLoadFromFileTitle", "Laden aus Datei"), QString(), AllFilesFilter());
+    if (FileName.isEmpty())
         return;
     // Replaced through the cursor, so the load can be undone.
     QTextCursor Cursor = txtText->textCursor();
@@ -174,49 +181,31 @@ void TfrmTextEdit::tbLoadFromFileClick()
 
 void TfrmTextEdit::tbPasteFromFileClick()
 {
-    const QString FileName = Prompts().OpenFileName(
-        this, Lang("Main|DlgPasteFromFileTitle", "Einfügen aus Datei"),
-        QString(),
-        DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
-                     + QStringLiteral("|*.*")));
-    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+    const QString FileName =
+        AskExistingFileToRead(this, Lang("Main|DlgPasteFromFileTitle", "Einfügen aus Datei"), QString(), AllFilesFilter());
+    if (FileName.isEmpty())
         return;
     txtText->insertPlainText(CrLfToWidgetText(ReadFileText(FileName)));
 }
 
 void TfrmTextEdit::tbSaveToFileClick()
 {
-    QString Chosen;
-    const QString FileName = WithFilterExtension(
-        Prompts().SaveFileNameAndFilter(this, Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"), QString(),
-                                        DialogFilter(Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)")
-                                                     + QStringLiteral("|*.txt|")
-                                                     + Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)")
-                                                     + QStringLiteral("|*.*")),
-                                        Chosen),
-        Chosen);
+    const QString FileName = AskFileNameToWrite(
+        this, Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"), QString(),
+        DialogFilter(Lang("General|DlgFilterTextFiles", "Textdateien (*.txt)") + QStringLiteral("|*.txt|")
+                     + Lang("General|DlgFilterAllFiles", "Alle Dateien (*.*)") + QStringLiteral("|*.*")));
     if (FileName.isEmpty())
         return;
     if (!WriteFileText(FileName, txtText->toPlainText().toUtf8()))
-        Prompts().MessageBox(this,
-                             Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
-                             Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"),
-                             TMsgIcon::Error, TMsgButtons::Ok);
+        ShowWriteErrorMessage(this);
 }
 
 void TfrmTextEdit::tbSearchClick()
 {
-    if (txtText->document()->isEmpty())
-        return;
-    if (AskListSearchText(this))
-        tbSearchNextClick();
+    SearchInEditor(this, txtText);
 }
 
 void TfrmTextEdit::tbSearchNextClick()
 {
-    if (ListSearchText.isEmpty()) {
-        tbSearchClick();
-        return;
-    }
-    SelectNextMatch(txtText);
+    SearchNextInEditor(this, txtText);
 }

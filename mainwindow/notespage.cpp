@@ -8,8 +8,8 @@
 #include "core/rtf.h"
 #include "core/settings.h"
 #include "core/widgetutils.h"
+#include "mainwindow/editcommands.h"
 #include "mainwindow/notes.h"
-#include "mainwindow/textsearch.h"
 #include "mainwindow/toolbars.h"
 #include "platform/color.h"
 #include "platform/prompts.h"
@@ -112,9 +112,14 @@ QMimeData* TNotesEdit::createMimeDataFromSelection() const
     return Data;
 }
 
+bool TNotesEdit::CanPaste(const QMimeData* Source)
+{
+    return Source && (Source->hasFormat(RtfMimeType()) || Source->hasText());
+}
+
 bool TNotesEdit::canInsertFromMimeData(const QMimeData* Source) const
 {
-    return Source->hasFormat(RtfMimeType()) || Source->hasText();
+    return CanPaste(Source);
 }
 
 void TNotesEdit::insertFromMimeData(const QMimeData* Source)
@@ -622,10 +627,7 @@ void TNotesPage::tbNotesFontClick()
 
 void TNotesPage::tbNotesPlainClick()
 {
-    if (Prompts().MessageBox(window(), Lang("Main|MsgNotePlainText", "Möchten Sie die Formatierung entfernen?"),
-                             Lang("Main|MsgNotePlainTitle", "Formatierung entfernen"), TMsgIcon::Question,
-                             TMsgButtons::YesNo)
-        != TMsgResult::Yes)
+    if (!AskRemoveFormatting(window()))
         return;
     QTextCursor Cursor = txtNotes->textCursor();
     const int Anchor = Cursor.anchor();
@@ -686,40 +688,25 @@ void TNotesPage::pmnuNotesMarkItemClick(int Tag)
 
 void TNotesPage::pmnuNotesSearchClick()
 {
-    if (txtNotes->document()->isEmpty())
-        return;
-    if (AskListSearchText(window()))
-        pmnuNotesSearchNextClick();
+    SearchInEditor(window(), txtNotes);
 }
 
 void TNotesPage::pmnuNotesSearchNextClick()
 {
-    if (ListSearchText.isEmpty()) {
-        pmnuNotesSearchClick();
-        return;
-    }
-    SelectNextMatch(txtNotes);
+    SearchNextInEditor(window(), txtNotes);
 }
 
 void TNotesPage::pmnuNotesExecuteSelectionClick()
 {
-    QString S = SelectionText(txtNotes->textCursor()).trimmed();
-    if (S.isEmpty())
+    const QString Selected = SelectionText(txtNotes->textCursor()).trimmed();
+    if (Selected.isEmpty())
         return;
-    if (S.startsWith(u'<'))
-        S.remove(0, 1);
-    if (S.endsWith(u'>'))
-        S.chop(1);
-    if (!S.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) && S.contains(u'@'))
-        S.prepend(QLatin1String("mailto:"));
-    S = ExpandPathMacros(S, true);
+    const QString S = SelectionTarget(Selected);
     // An address goes to the browser or mail client; anything else must be
     // an existing file or folder and is opened as a document, never run.
-    const bool IsAddress = S.contains(QLatin1String("://")) || S.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
-    const bool Opened = IsAddress ? Shell().OpenUrl(S) : Shell().OpenDocument(S);
+    const bool Opened = IsAddressTarget(S) ? Shell().OpenUrl(S) : Shell().OpenDocument(S);
     if (!Opened)
-        Prompts().MessageBox(window(), Lang("Main|MsgNoSelExecText", "Die Auswahl konnte nicht ausgeführt werden."),
-                             Lang("Main|MsgNoSelExecTitle", "Auswahl ausführen"), TMsgIcon::None, TMsgButtons::Ok);
+        ShowSelectionNotExecuted(window());
 }
 
 // ---------------------------------------------------------------------------
@@ -754,7 +741,7 @@ void TNotesPage::pmnuNotesPopup()
     pmnuNotesExecuteSelection->setEnabled(Selected);
     tbNotesExecuteSelection->setEnabled(Selected);
     const QMimeData* Clip = QApplication::clipboard()->mimeData();
-    pmnuNotesPaste->setEnabled(Clip && (Clip->hasText() || Clip->hasFormat(TNotesEdit::RtfMimeType())));
+    pmnuNotesPaste->setEnabled(TNotesEdit::CanPaste(Clip));
     pmnuNotesSelAll->setEnabled(!txtNotes->document()->isEmpty());
 }
 
@@ -774,9 +761,9 @@ QString TNotesPage::StartFolder() const
 
 void TNotesPage::tbNotesPasteFromFileClick()
 {
-    const QString FileName = Prompts().OpenFileName(
+    const QString FileName = AskExistingFileToRead(
         window(), Lang("Main|DlgPasteFromFileTitle", "Einfügen aus Datei"), StartFolder(), FileFilter());
-    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+    if (FileName.isEmpty())
         return;
     // Inserted as text, also an RTF file (its markup then shows as text).
     txtNotes->insertPlainText(CrLfToWidgetText(ReadFileText(FileName)));
@@ -784,19 +771,13 @@ void TNotesPage::tbNotesPasteFromFileClick()
 
 void TNotesPage::tbNotesSaveToFileClick()
 {
-    QString Chosen;
-    const QString FileName = WithFilterExtension(
-        Prompts().SaveFileNameAndFilter(window(), Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"),
-                                        StartFolder(), FileFilter(), Chosen),
-        Chosen);
+    const QString FileName =
+        AskFileNameToWrite(window(), Lang("Main|DlgSaveToFileTitle", "Speichern in Datei"), StartFolder(), FileFilter());
     if (FileName.isEmpty())
         return;
     const QByteArray Data = QFileInfo(FileName).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0
         ? DocumentToRtf(*txtNotes->document()).toLatin1()
         : txtNotes->toPlainText().toUtf8();
     if (!WriteFileText(FileName, Data))
-        Prompts().MessageBox(window(),
-                             Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
-                             Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"), TMsgIcon::Error,
-                             TMsgButtons::Ok);
+        ShowWriteErrorMessage(window());
 }

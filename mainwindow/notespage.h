@@ -37,6 +37,8 @@ public:
 
     // The MIME type of rich text on the clipboard.
     static QString RtfMimeType();
+    // True when Source (null: none) holds rich text or text to paste.
+    static bool CanPaste(const QMimeData* Source);
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;

@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "mainwindow/attachedfiles.h"
 #include "core/sqlitedb.h"
+#include "core/sqltransaction.h"
 
 
 TProject CurrentProject;
@@ -151,12 +152,7 @@ QStringList ProjectNames(TSQLiteDatabase& Db)
 bool DeleteProjectByName(TSQLiteDatabase& Db, const QString& Name, const QString& AttachmentsDir)
 {
     QStringList Copies;
-    try {
-        Db.ExecSQL(QStringLiteral("BEGIN IMMEDIATE TRANSACTION;"));
-    } catch (const ESQLiteException&) {
-        return false;
-    }
-    try {
+    const bool Committed = RunInImmediateTransaction(Db, [&] {
         const auto Ids = Db.GetTable(QStringLiteral("SELECT id FROM projects WHERE name = ?;"), {Name});
         for (; !Ids->Eof(); Ids->Next()) {
             const qint64 Id = Ids->FieldAsInteger(0);
@@ -181,14 +177,9 @@ bool DeleteProjectByName(TSQLiteDatabase& Db, const QString& Name, const QString
             Db.ExecSQL(QStringLiteral("DELETE FROM todo WHERE projectid = ?;"), {Id});
             Db.ExecSQL(QStringLiteral("DELETE FROM projects WHERE id = ?;"), {Id});
         }
-        Db.ExecSQL(QStringLiteral("END TRANSACTION;"));
-    } catch (const ESQLiteException&) {
-        try {
-            Db.ExecSQL(QStringLiteral("ROLLBACK TRANSACTION;"));
-        } catch (const ESQLiteException&) {
-        }
+    });
+    if (!Committed)
         return false;
-    }
 
     // The rows are gone; now their copies. A copy that another row still
     // names stays.

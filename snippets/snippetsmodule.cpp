@@ -7,6 +7,7 @@
 #include "core/sqlitedb.h"
 #include "core/widgetutils.h"
 #include "mainwindow/attachedfiles.h"
+#include "mainwindow/editcommands.h"
 #include "mainwindow/formMain.h"
 #include "mainwindow/mainimages.h"
 #include "mainwindow/navtree.h"
@@ -24,13 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void ShowWriteError(QWidget* Parent)
-{
-    Prompts().MessageBox(Parent, Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
-                         Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"), TMsgIcon::Error,
-                         TMsgButtons::Ok);
-}
 
 qint64 NodeId(const QTreeWidgetItem* Node)
 {
@@ -224,7 +218,7 @@ bool TSnippetsModule::CreateSnippet(TfrmMain& Main, QTreeWidgetItem* FolderNode)
     try {
         Id = InsertSnippet(Db, FolderId, Name, Syntax);
     } catch (const ESQLiteException&) {
-        ShowWriteError(&Main);
+        ShowWriteErrorMessage(&Main);
         return false;
     }
     QTreeWidgetItem* Node = AddNavNode(FolderNode, Name, niSnippet, niSnippetSelected);
@@ -275,7 +269,7 @@ bool TSnippetsModule::NavNewFolder(TfrmMain& Main, QTreeWidgetItem* Node)
     try {
         Id = InsertFolder(Db, ParentId, Name);
     } catch (const ESQLiteException&) {
-        ShowWriteError(&Main);
+        ShowWriteErrorMessage(&Main);
         return false;
     }
     QTreeWidgetItem* Folder = AddNavNode(Node, Name, niFolder, niFolderOpen);
@@ -293,7 +287,7 @@ void TSnippetsModule::NavRenamed(TfrmMain& Main, QTreeWidgetItem* Node, const QS
     const bool Folder = NavKind(Node) == TNavKind::SnippetFolder;
     const bool Ok = Folder ? RenameFolder(*SnippetsDatabase, Id, NewText) : RenameSnippet(*SnippetsDatabase, Id, NewText);
     if (!Ok) {
-        ShowWriteError(&Main);
+        ShowWriteErrorMessage(&Main);
         return;
     }
     if (!Folder && m_Page && m_Page->CurrentSnippet.Id == Id) {
@@ -328,7 +322,7 @@ bool TSnippetsModule::NavDelete(TfrmMain& Main, QTreeWidgetItem* Node)
     const bool Ok = Folder ? DeleteFolder(*SnippetsDatabase, Id, Attachments)
                            : DeleteSnippet(*SnippetsDatabase, Id, Attachments);
     if (!Ok) {
-        ShowWriteError(&Main);
+        ShowWriteErrorMessage(&Main);
         return false;
     }
     if (m_Page) {
@@ -348,7 +342,7 @@ bool TSnippetsModule::NavDrop(TfrmMain& Main, QTreeWidgetItem* Dragged, QTreeWid
     const bool Ok = NavKind(Dragged) == TNavKind::SnippetFolder ? MoveFolder(*SnippetsDatabase, Id, TargetId)
                                                                 : MoveSnippet(*SnippetsDatabase, Id, TargetId);
     if (!Ok)
-        ShowWriteError(&Main);
+        ShowWriteErrorMessage(&Main);
     return Ok;
 }
 

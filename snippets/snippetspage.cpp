@@ -11,10 +11,10 @@
 #include "core/syntaxnames.h"
 #include "core/widgetutils.h"
 #include "mainwindow/attachedfiles.h"
+#include "mainwindow/editcommands.h"
 #include "mainwindow/filespane.h"
 #include "mainwindow/mainimages.h"
 #include "mainwindow/notespage.h"
-#include "mainwindow/textsearch.h"
 #include "mainwindow/toolbars.h"
 #include "platform/color.h"
 #include "platform/prompts.h"
@@ -479,15 +479,7 @@ void TSnippetsPage::LoadSnippet(qint64 Id)
     m_Loading = true;
     if (Row) {
         pcSources->setEnabled(true);
-        const int Index = cbSrcCodeSyn->findText(Row->Syntax, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (Index >= 0) {
-            cbSrcCodeSyn->setCurrentIndex(Index);
-            m_KeptSyntax.clear();
-        } else {
-            // Shown as no highlighter; written back unchanged.
-            cbSrcCodeSyn->setCurrentIndex(cbSrcCodeSyn->findData(QStringLiteral("none")));
-            m_KeptSyntax = Row->Syntax;
-        }
+        ShowSyntax(Row->Syntax);
         cmbSrcAuthor->setEditText(Row->Author);
         m_LoadedSource = Row->SourceCode;
         m_LoadedSample = Row->Sample;
@@ -520,6 +512,19 @@ void TSnippetsPage::LoadSnippet(qint64 Id)
         SnippetLoaded();
 }
 
+void TSnippetsPage::ShowSyntax(const QString& Syntax)
+{
+    const int Index = cbSrcCodeSyn->findText(Syntax, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (Index >= 0) {
+        cbSrcCodeSyn->setCurrentIndex(Index);
+        m_KeptSyntax.clear();
+    } else {
+        // Shown as no highlighter; written back unchanged.
+        cbSrcCodeSyn->setCurrentIndex(cbSrcCodeSyn->findData(QStringLiteral("none")));
+        m_KeptSyntax = Syntax;
+    }
+}
+
 QString TSnippetsPage::SyntaxToStore() const
 {
     return m_KeptSyntax.isEmpty() ? cbSrcCodeSyn->currentText() : m_KeptSyntax;
@@ -545,13 +550,6 @@ TSnippetRow TSnippetsPage::PageValues() const
     return Row;
 }
 
-void TSnippetsPage::ShowWriteError()
-{
-    Prompts().MessageBox(window(), Lang("General|MsgWriteErrorText", "Beim Schreiben der Daten ist ein Fehler aufgetreten!"),
-                         Lang("General|MsgWriteErrorTitle", "Fehler beim Schreiben der Daten"), TMsgIcon::Error,
-                         TMsgButtons::Ok);
-}
-
 bool TSnippetsPage::SaveSnippet()
 {
     if (CurrentSnippet.Id < 0)
@@ -568,12 +566,12 @@ bool TSnippetsPage::SaveSnippet()
     if (Result != TSnippetWrite::Written) {
         // Nothing was stored (the row is gone or the write failed): the
         // edits stay marked as modified.
-        ShowWriteError();
+        ShowWriteErrorMessage(window());
         return false;
     }
     CurrentSnippet.Modified = false;
     if (!SetFolderRecentSyntax(*SnippetsDatabase, Row.Id, Row.Syntax)) {
-        ShowWriteError();
+        ShowWriteErrorMessage(window());
         return false;
     }
     return true;
@@ -590,14 +588,7 @@ bool TSnippetsPage::SetPageValue(const QString& Column, const QString& Value)
 {
     const QString C = Column.toLower();
     if (C == QLatin1String("syntax")) {
-        const int Index = cbSrcCodeSyn->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (Index >= 0) {
-            cbSrcCodeSyn->setCurrentIndex(Index);
-            m_KeptSyntax.clear();
-        } else {
-            cbSrcCodeSyn->setCurrentIndex(cbSrcCodeSyn->findData(QStringLiteral("none")));
-            m_KeptSyntax = Value;
-        }
+        ShowSyntax(Value);
         cbSrcCodeSynChange();
     } else if (C == QLatin1String("author")) {
         cmbSrcAuthor->setEditText(Value);
@@ -673,11 +664,6 @@ QWidget* TSnippetsPage::FocusedEditor() const
     return ActiveField();
 }
 
-QString TSnippetsPage::ActiveFieldText() const
-{
-    return EditorText(ActiveField());
-}
-
 void TSnippetsPage::pcSourcesChange()
 {
     UpdateSnippetActions();
@@ -720,27 +706,20 @@ void TSnippetsPage::LayoutMiscPage()
 void TSnippetsPage::ExecuteSelection()
 {
     QWidget* W = m_PopupTarget ? m_PopupTarget : FocusedEditor();
-    QString Text = EditorCursor(W).selectedText().trimmed();
-    Text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
-    if (Text.isEmpty())
+    QString Selected = EditorCursor(W).selectedText().trimmed();
+    Selected.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+    if (Selected.isEmpty())
         return;
-    if (Text.startsWith(QLatin1Char('<')))
-        Text.remove(0, 1);
-    if (Text.endsWith(QLatin1Char('>')))
-        Text.chop(1);
-    if (!Text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) && Text.contains(QLatin1Char('@')))
-        Text.prepend(QLatin1String("mailto:"));
-    Text = ExpandPathMacros(Text, true);
+    const QString Text = SelectionTarget(Selected);
     // Addresses and existing documents only: a selection never starts a
     // program.
     bool Ok = false;
-    if (Text.contains(QLatin1String("://")) || Text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+    if (IsAddressTarget(Text))
         Ok = Shell().OpenUrl(Text);
     else if (QFileInfo::exists(Text))
         Ok = Shell().OpenDocument(Text);
     if (!Ok)
-        Prompts().MessageBox(window(), Lang("Main|MsgNoSelExecText", "Die Auswahl konnte nicht ausgeführt werden."),
-                             Lang("Main|MsgNoSelExecTitle", "Auswahl ausführen"), TMsgIcon::None, TMsgButtons::Ok);
+        ShowSelectionNotExecuted(window());
 }
 
 void TSnippetsPage::CopyAsRtf()
@@ -775,28 +754,24 @@ void TSnippetsPage::SaveAsHtmlFile()
 
 QString TSnippetsPage::AskFileToRead(const QString& Title)
 {
-    const QString File = Prompts().OpenFileName(window(), Title, QString(),
-                                                DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )")
-                                                             + QStringLiteral("|*.*")));
-    return !File.isEmpty() && QFileInfo(File).isFile() ? File : QString();
+    return AskExistingFileToRead(
+        window(), Title, QString(),
+        DialogFilter(Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")));
 }
 
 QString TSnippetsPage::AskFileToWrite(const QString& Title, const QString& FirstFilter)
 {
     // A name without an extension gets the chosen filter's; "all files"
     // adds none.
-    QString Chosen;
-    const QString File = Prompts().SaveFileNameAndFilter(
+    return AskFileNameToWrite(
         window(), Title, QString(),
-        DialogFilter(FirstFilter + Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")),
-        Chosen);
-    return WithFilterExtension(File, Chosen);
+        DialogFilter(FirstFilter + Lang("General|DlgFilterAllFiles", "Alle Dateien ( *.* )") + QStringLiteral("|*.*")));
 }
 
 void TSnippetsPage::WriteWholeFile(const QString& File, const QByteArray& Data)
 {
     if (!SaveFileAtomically(File, Data))
-        ShowWriteError();
+        ShowWriteErrorMessage(window());
 }
 
 void TSnippetsPage::LoadFromFile()
@@ -849,19 +824,12 @@ void TSnippetsPage::SaveToFile()
 
 void TSnippetsPage::Find()
 {
-    if (ActiveFieldText().isEmpty())
-        return;
-    if (AskListSearchText(window()))
-        FindNext();
+    OnEditor(ActiveField(), [this](auto* E) { SearchInEditor(window(), E); });
 }
 
 void TSnippetsPage::FindNext()
 {
-    if (ListSearchText.isEmpty()) {
-        Find();
-        return;
-    }
-    OnEditor(ActiveField(), [](auto* E) { SelectNextMatch(E); });
+    OnEditor(ActiveField(), [this](auto* E) { SearchNextInEditor(window(), E); });
 }
 
 void TSnippetsPage::WordWrapClick()
@@ -881,10 +849,7 @@ void TSnippetsPage::PlainTextClick()
     TNotesEdit* E = ActiveRichField();
     if (!E)
         return;
-    if (Prompts().MessageBox(window(), Lang("Main|MsgNotePlainText", "Möchten Sie die Formatierung entfernen?"),
-                             Lang("Main|MsgNotePlainTitle", "Formatierung entfernen"), TMsgIcon::Question,
-                             TMsgButtons::YesNo)
-        != TMsgResult::Yes)
+    if (!AskRemoveFormatting(window()))
         return;
     const QTextCursor Old = E->textCursor();
     RemoveFormatting(*E->document(), TNotesPage::NotesCharFormat());
@@ -930,7 +895,7 @@ void TSnippetsPage::UpdatePopupActions(QWidget* Editor)
     pmnuSrcUndo->setEnabled(CanUndo);
     pmnuSrcCut->setEnabled(C.hasSelection());
     pmnuSrcCopy->setEnabled(Editor && Editor->isEnabled());
-    pmnuSrcPaste->setEnabled(Clip && (Clip->hasText() || Clip->hasFormat(TNotesEdit::RtfMimeType())));
+    pmnuSrcPaste->setEnabled(TNotesEdit::CanPaste(Clip));
     pmnuSrcDelete->setEnabled(C.hasSelection());
     pmnuSrcExecute->setEnabled(C.hasSelection());
     pmnuSrcSelectAll->setEnabled(!EditorText(Editor).isEmpty());

@@ -146,14 +146,15 @@ private:
     void SetModified();
     void ClearPages();
     void SetRichField(TNotesEdit* Edit, const QString& Value);
+    // Selects Syntax in cbSrcCodeSyn; a name the list lacks shows as no
+    // highlighter and is kept to be stored unchanged.
+    void ShowSyntax(const QString& Syntax);
     // The field of the active page (editor or rich-text field), or null.
     QWidget* ActiveField() const;
     TCodeEdit* ActiveCodeEditor() const;
     TNotesEdit* ActiveRichField() const;
     QWidget* FocusedEditor() const;
-    QString ActiveFieldText() const;
     void LayoutMiscPage();
-    void ShowWriteError();
     // The file chosen in an open dialog, when it exists.
     QString AskFileToRead(const QString& Title);
     // The file chosen in a save dialog (FirstFilter "Text|patterns|" before

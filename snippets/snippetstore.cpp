@@ -3,6 +3,7 @@
 
 #include "core/rtf.h"
 #include "core/sqlitedb.h"
+#include "core/sqltransaction.h"
 #include "mainwindow/attachedfiles.h"
 
 #include <QSet>
@@ -79,21 +80,8 @@ template <class TWork>
 bool InTransaction(TSQLiteDatabase& Db, TWork Work)
 {
     QStringList Copies;
-    try {
-        Db.ExecSQL(QStringLiteral("BEGIN IMMEDIATE TRANSACTION;"));
-    } catch (const ESQLiteException&) {
+    if (!RunInImmediateTransaction(Db, [&] { Work(Copies); }))
         return false;
-    }
-    try {
-        Work(Copies);
-        Db.ExecSQL(QStringLiteral("END TRANSACTION;"));
-    } catch (const ESQLiteException&) {
-        try {
-            Db.ExecSQL(QStringLiteral("ROLLBACK TRANSACTION;"));
-        } catch (const ESQLiteException&) {
-        }
-        return false;
-    }
     RemoveAttachmentCopies(Copies);
     return true;
 }
