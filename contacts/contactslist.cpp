@@ -11,6 +11,7 @@
 #include "mainwindow/gridlines.h"
 #include "mainwindow/listmech.h"
 #include "mainwindow/mainimages.h"
+#include "platform/prompts.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -232,6 +233,15 @@ void MailToSelectedRow(QWidget* Owner, const QList<QTreeWidgetItem*>& Selected, 
 {
     if (Selected.size() == 1)
         OpenMailTo(Owner, FirstEMailAddress(Selected.first()->text(EMailColumn)));
+}
+
+bool ConfirmContactsDelete(QWidget* Owner, qsizetype Count, const QString& Text, const QString& MultiText,
+                           const QString& Title, const QString& MultiTitle)
+{
+    const bool one = Count == 1;
+    return Prompts().MessageBox(Owner, one ? Text : MultiText, one ? Title : MultiTitle, TMsgIcon::Question,
+                                TMsgButtons::YesNo, TMsgResult::No)
+           == TMsgResult::Yes;
 }
 
 void FillContactsOpenFileMenu(QMenu* Menu, bool Enabled, int TableId, qint64 OwnerId)

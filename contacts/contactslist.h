@@ -125,6 +125,11 @@ void EnableContactsListCommands(const QObject* ActionParent, const QString& Pref
 // address in its EMailColumn (nothing when there is none).
 void MailToSelectedRow(QWidget* Owner, const QList<QTreeWidgetItem*>& Selected, int EMailColumn);
 
+// Asks whether to delete Count selected entries (the texts for one entry or
+// for several), a question with Yes and No, No as default; true for Yes.
+bool ConfirmContactsDelete(QWidget* Owner, qsizetype Count, const QString& Text, const QString& MultiText,
+                           const QString& Title, const QString& MultiTitle);
+
 // The open-file submenu of the selected row: emptied, enabled when Enabled,
 // then (with a database) one entry a file attached to row OwnerId of the
 // owner kind TableId, its data the file's id.

@@ -14,7 +14,6 @@
 #include "mainwindow/filespane.h"
 #include "mainwindow/listmech.h"
 #include "mainwindow/mainimages.h"
-#include "platform/prompts.h"
 #include "platform/waitcursor.h"
 
 #include <QAction>
@@ -279,7 +278,7 @@ void TCustomersPage::UpdateCustomersActions()
                            cbCustomersPageSelect, Settings.Customers.UsePageView, m_Page, m_PageCount);
     const bool openFile = one && !selected.first()->text(ctFiles).isEmpty();
     FillContactsOpenFileMenu(pmnuCustomersOpenFile, openFile, kFilesOwnerCustomer,
-                             openFile ? SelectedIds().first() : -1);
+                             openFile ? selected.first()->data(ctRegName, Qt::UserRole).toLongLong() : -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -360,14 +359,11 @@ void TCustomersPage::DeleteCustomers()
     const QList<qint64> ids = SelectedIds();
     if (ids.isEmpty() || !MainDatabase)
         return;
-    const bool one = ids.size() == 1;
-    const TMsgResult answer = Prompts().MessageBox(
-        window(),
-        one ? Lang("Main|MsgCustomersDelText", "Soll der ausgewählte Eintrag gelöscht werden?")
-            : Lang("Main|MsgCustomersDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
-        one ? Lang("Main|MsgCustomersDelTitle", "Eintrag löschen") : Lang("Main|MsgCustomersDelMultiTitle", "Einträge löschen"),
-        TMsgIcon::Question, TMsgButtons::YesNo, TMsgResult::No);
-    if (answer != TMsgResult::Yes)
+    if (!ConfirmContactsDelete(window(), ids.size(),
+                               Lang("Main|MsgCustomersDelText", "Soll der ausgewählte Eintrag gelöscht werden?"),
+                               Lang("Main|MsgCustomersDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
+                               Lang("Main|MsgCustomersDelTitle", "Eintrag löschen"),
+                               Lang("Main|MsgCustomersDelMultiTitle", "Einträge löschen")))
         return;
     {
         TWaitCursor wait;

@@ -13,7 +13,6 @@
 #include "mainwindow/listmech.h"
 #include "mainwindow/mainimages.h"
 #include "mainwindow/toolbars.h"
-#include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/waitcursor.h"
 
@@ -330,14 +329,11 @@ void TPersonsPage::DeletePersons()
     const QList<qint64> ids = SelectedIds();
     if (ids.isEmpty() || !MainDatabase)
         return;
-    const bool one = ids.size() == 1;
-    const TMsgResult answer = Prompts().MessageBox(
-        window(),
-        one ? Lang("Main|MsgPersonsDelText", "Soll der ausgewählte Eintrag gelöscht werden?")
-            : Lang("Main|MsgPersonsDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
-        one ? Lang("Main|MsgPersonsDelTitle", "Eintrag löschen") : Lang("Main|MsgPersonsDelMultiTitle", "Einträge löschen"),
-        TMsgIcon::Question, TMsgButtons::YesNo, TMsgResult::No);
-    if (answer != TMsgResult::Yes)
+    if (!ConfirmContactsDelete(window(), ids.size(),
+                               Lang("Main|MsgPersonsDelText", "Soll der ausgewählte Eintrag gelöscht werden?"),
+                               Lang("Main|MsgPersonsDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
+                               Lang("Main|MsgPersonsDelTitle", "Eintrag löschen"),
+                               Lang("Main|MsgPersonsDelMultiTitle", "Einträge löschen")))
         return;
     {
         TWaitCursor wait;

@@ -12,7 +12,6 @@
 #include "mainwindow/listmech.h"
 #include "mainwindow/mainimages.h"
 #include "mainwindow/toolbars.h"
-#include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/waitcursor.h"
 
@@ -232,14 +231,11 @@ void TPersRolePane::DeletePersRoles()
     const QList<qint64> ids = SelectedIds();
     if (ids.isEmpty() || !MainDatabase)
         return;
-    const bool one = ids.size() == 1;
-    const TMsgResult answer = Prompts().MessageBox(
-        m_OwnerForm,
-        one ? Lang("Main|MsgPersRoleDelText", "Soll der ausgewählte Eintrag gelöscht werden?")
-            : Lang("Main|MsgPersRoleDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
-        one ? Lang("Main|MsgPersRoleDelTitle", "Eintrag löschen") : Lang("Main|MsgPersRoleDelMultiTitle", "Einträge löschen"),
-        TMsgIcon::Question, TMsgButtons::YesNo, TMsgResult::No);
-    if (answer != TMsgResult::Yes)
+    if (!ConfirmContactsDelete(m_OwnerForm, ids.size(),
+                               Lang("Main|MsgPersRoleDelText", "Soll der ausgewählte Eintrag gelöscht werden?"),
+                               Lang("Main|MsgPersRoleDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
+                               Lang("Main|MsgPersRoleDelTitle", "Eintrag löschen"),
+                               Lang("Main|MsgPersRoleDelMultiTitle", "Einträge löschen")))
         return;
     bool ok = true;
     {
