@@ -77,13 +77,17 @@ TContactsPageControls BuildContactsListToolBar(QToolBar* Bar, const QObject* Act
                                                std::span<const TContactsListCommand> Commands, QMenu* OpenFile,
                                                const QString& Name)
 {
+    const auto commandButton = [&](const TContactsListCommand& c) {
+        AddContactsToolButton(Bar, QLatin1String(c.Button), NamedAction(ActionParent, QLatin1String(c.Action)));
+    };
     for (std::size_t i = 0; i < kEditCommandCount; ++i)
-        AddContactsToolButton(Bar, QLatin1String(Commands[i].Button), NamedAction(ActionParent, QLatin1String(Commands[i].Action)));
+        commandButton(Commands[i]);
     Bar->addSeparator();
-    AddContactsToolButton(Bar, QStringLiteral("tb%1OpenFile").arg(Name), OpenFile->menuAction())->setPopupMode(QToolButton::InstantPopup);
+    AddContactsToolButton(Bar, QStringLiteral("tb%1OpenFile").arg(Name), OpenFile->menuAction())
+        ->setPopupMode(QToolButton::InstantPopup);
     Bar->addSeparator();
     for (std::size_t i = kEditCommandCount; i < Commands.size(); ++i)
-        AddContactsToolButton(Bar, QLatin1String(Commands[i].Button), NamedAction(ActionParent, QLatin1String(Commands[i].Action)));
+        commandButton(Commands[i]);
     Bar->addSeparator();
     TContactsPageControls controls;
     controls.Prev = AddContactsToolButton(Bar, QStringLiteral("tb%1PagePrev").arg(Name), nullptr);

@@ -2,8 +2,9 @@
 // The pieces the address book's lists have alike (customers, persons and
 // the persons of a project): their commands, tool bar, search bar, list
 // settings, the reload that keeps the selected row, the page state after a
-// load and the enabling of the common commands. Every page keeps its own
-// names, language texts and handlers; these functions only build and fill.
+// load, the enabling of the common commands, the delete question, send
+// mail and the guard of their handlers. Every page keeps its own names,
+// language texts and handlers; these functions build, fill and ask.
 
 #include <QKeySequence>
 #include <QList>
