@@ -1,6 +1,7 @@
 #include "contacts/customerspage.h"
 
 #include "contacts/contactsdb.h"
+#include "contacts/contactslist.h"
 #include "contacts/contactsui.h"
 #include "contacts/formCustomerEdit.h"
 #include "contacts/valuefields.h"
@@ -11,21 +12,17 @@
 #include "core/widgetutils.h"
 #include "mainwindow/attachedfiles.h"
 #include "mainwindow/filespane.h"
-#include "mainwindow/gridlines.h"
 #include "mainwindow/listmech.h"
 #include "mainwindow/mainimages.h"
-#include "platform/prompts.h"
 #include "platform/waitcursor.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,18 +30,7 @@
 
 namespace {
 
-constexpr int kMaxHistory = 30;
-
-struct TCommand {
-    const char* Action;
-    const char* Button;
-    int Image;
-    QKeySequence Keys;
-    const char* Key;
-    const char* Default;
-};
-
-const TCommand kCommands[] = {
+const TContactsListCommand kCommands[] = {
     {"pmnuCustomersNew", "tbCustomersNew", 68, QKeySequence(Qt::CTRL | Qt::Key_N), "Main|pmnuCustomersNew", "&Neuer Eintrag"},
     {"pmnuCustomersEdit", "tbCustomersEdit", 67, QKeySequence(Qt::CTRL | Qt::Key_E), "Main|pmnuCustomersEdit",
      "Eintrag &bearbeiten"},
@@ -57,14 +43,11 @@ const TCommand kCommands[] = {
     {"pmnuCustomersSendMail", "tbCustomersSendMail", 16, QKeySequence(), "Main|pmnuCustomersSendMail", "E-&Mail senden..."},
 };
 
-const struct {
-    const char* Key;
-    const char* Default;
-} kColumnTexts[] = {
-    {"Main|lvCustomersRegistrar", "Kundenname"}, {"Main|lvCustomersFirm", "Firmenname"},
-    {"Main|lvCustomersDept", "Abteilung"},       {"Main|lvCustomersName", "Familienname"},
-    {"Main|lvCustomersFirst", "Vorname"},        {"Main|lvCustomersEMail", "E-Mail"},
-    {"Main|lvCustomersId", "Id"},                {"Main|lvCustomersFiles", "Dateien"},
+const TContactsText kColumnTexts[] = {
+    {nullptr, "Main|lvCustomersRegistrar", "Kundenname"}, {nullptr, "Main|lvCustomersFirm", "Firmenname"},
+    {nullptr, "Main|lvCustomersDept", "Abteilung"},       {nullptr, "Main|lvCustomersName", "Familienname"},
+    {nullptr, "Main|lvCustomersFirst", "Vorname"},        {nullptr, "Main|lvCustomersEMail", "E-Mail"},
+    {nullptr, "Main|lvCustomersId", "Id"},                {nullptr, "Main|lvCustomersFiles", "Dateien"},
 };
 
 } // namespace
@@ -104,21 +87,8 @@ void TCustomersPage::BuildWidgets()
     pmnuCustomers->setObjectName(QStringLiteral("pmnuCustomers"));
     lvCustomers = new QTreeWidget(this);
     lvCustomers->setObjectName(QStringLiteral("lvCustomers"));
-    for (const TCommand& c : kCommands) {
-        auto* a = new QAction(MainImage(c.Image), QString(), this);
-        a->setObjectName(QLatin1String(c.Action));
-        a->setShortcut(c.Keys);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        lvCustomers->addAction(a);
-        pmnuCustomers->addAction(a);
-        if (qstrcmp(c.Action, "pmnuCustomersDelete") == 0) {
-            pmnuCustomers->addSeparator();
-            pmnuCustomersOpenFile = pmnuCustomers->addMenu(MainImage(6), QString());
-            pmnuCustomersOpenFile->setObjectName(QStringLiteral("pmnuCustomersOpenFile"));
-            pmnuCustomersOpenFile->menuAction()->setObjectName(QStringLiteral("pmnuCustomersOpenFileItem"));
-            pmnuCustomers->addSeparator();
-        }
-    }
+    pmnuCustomersOpenFile =
+        AddContactsListCommands(this, lvCustomers, pmnuCustomers, kCommands, QStringLiteral("pmnuCustomersOpenFile"));
     const std::pair<const char*, void (TCustomersPage::*)()> handlers[] = {
         {"pmnuCustomersNew", &TCustomersPage::AddCustomer},         {"pmnuCustomersEdit", &TCustomersPage::EditCustomer},
         {"pmnuCustomersDelete", &TCustomersPage::DeleteCustomers},  {"pmnuCustomersSearch", &TCustomersPage::Search},
@@ -136,81 +106,26 @@ void TCustomersPage::BuildWidgets()
 
     tbCustomers = new QToolBar(this);
     tbCustomers->setObjectName(QStringLiteral("tbCustomers"));
-    auto button = [this](const char* Name, QAction* Default) {
-        auto* b = new QToolButton(tbCustomers);
-        b->setObjectName(QLatin1String(Name));
-        b->setAutoRaise(true);
-        if (Default)
-            b->setDefaultAction(Default);
-        tbCustomers->addWidget(b);
-        return b;
-    };
-    for (int i = 0; i < 3; ++i)
-        button(kCommands[i].Button, Action(QLatin1String(kCommands[i].Action)));
-    tbCustomers->addSeparator();
-    button("tbCustomersOpenFile", pmnuCustomersOpenFile->menuAction())->setPopupMode(QToolButton::InstantPopup);
-    tbCustomers->addSeparator();
-    for (int i = 3; i < 6; ++i)
-        button(kCommands[i].Button, Action(QLatin1String(kCommands[i].Action)));
-    tbCustomers->addSeparator();
-    QToolButton* prev = button("tbCustomersPagePrev", nullptr);
-    prev->setIcon(MainImage(87));
-    cbCustomersPageSelect = new QComboBox(tbCustomers);
-    cbCustomersPageSelect->setObjectName(QStringLiteral("cbCustomersPageSelect"));
-    cbCustomersPageSelect->setMinimumContentsLength(4);
-    tbCustomers->addWidget(cbCustomersPageSelect);
-    QToolButton* next = button("tbCustomersPageNext", nullptr);
-    next->setIcon(MainImage(88));
-    connect(prev, &QToolButton::clicked, this, [this] { Guarded([this] { PagePrev(); }); });
-    connect(next, &QToolButton::clicked, this, [this] { Guarded([this] { PageNext(); }); });
+    const TContactsPageControls pages =
+        BuildContactsListToolBar(tbCustomers, this, kCommands, pmnuCustomersOpenFile, QStringLiteral("Customers"));
+    cbCustomersPageSelect = pages.PageSelect;
+    connect(pages.Prev, &QToolButton::clicked, this, [this] { Guarded([this] { PagePrev(); }); });
+    connect(pages.Next, &QToolButton::clicked, this, [this] { Guarded([this] { PageNext(); }); });
     connect(cbCustomersPageSelect, &QComboBox::activated, this, [this] { Guarded([this] { PageSelectChange(); }); });
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnlCustomersSearch"));
-    auto* h = new QHBoxLayout(bar);
-    h->setContentsMargins(4, 2, 4, 2);
-    m_lblLicFilter = new QLabel(bar);
-    cmbCustomersLicFilter = new QComboBox(bar);
-    cmbCustomersLicFilter->setObjectName(QStringLiteral("cmbCustomersLicFilter"));
-    m_lblSearchField = new QLabel(bar);
-    cmbCustomersSearchField = new QComboBox(bar);
-    cmbCustomersSearchField->setObjectName(QStringLiteral("cmbCustomersSearchField"));
-    m_lblSearchText = new QLabel(bar);
-    cmbCustomersSearchText = new QComboBox(bar);
-    cmbCustomersSearchText->setObjectName(QStringLiteral("cmbCustomersSearchText"));
-    cmbCustomersSearchText->setEditable(true);
-    cmbCustomersSearchText->setInsertPolicy(QComboBox::NoInsert);
-    cmbCustomersSearchText->installEventFilter(this);
-    cmbCustomersSearchText->lineEdit()->installEventFilter(this);
-    btnCustomersSearch = new QPushButton(bar);
-    btnCustomersSearch->setObjectName(QStringLiteral("btnCustomersSearch"));
-    m_lblLicFilter->setBuddy(cmbCustomersLicFilter);
-    m_lblSearchField->setBuddy(cmbCustomersSearchField);
-    m_lblSearchText->setBuddy(cmbCustomersSearchText);
-    h->addWidget(m_lblLicFilter);
-    h->addWidget(cmbCustomersLicFilter, 1);
-    h->addWidget(m_lblSearchField);
-    h->addWidget(cmbCustomersSearchField, 1);
-    h->addWidget(m_lblSearchText);
-    h->addWidget(cmbCustomersSearchText, 2);
-    h->addWidget(btnCustomersSearch);
+    const TContactsSearchBar bar =
+        BuildContactsSearchBar(this, QStringLiteral("Customers"), QStringLiteral("cmbCustomersLicFilter"), false);
+    m_lblLicFilter = bar.FilterLabel;
+    cmbCustomersLicFilter = bar.Filter;
+    m_lblSearchField = bar.SearchFieldLabel;
+    cmbCustomersSearchField = bar.SearchField;
+    m_lblSearchText = bar.SearchTextLabel;
+    cmbCustomersSearchText = bar.SearchText;
+    btnCustomersSearch = bar.Search;
     connect(btnCustomersSearch, &QPushButton::clicked, this, [this] { Guarded([this] { btnCustomersSearchClick(); }); });
 
-    lvCustomers->setRootIsDecorated(false);
-    lvCustomers->setUniformRowHeights(true);
-    lvCustomers->setAllColumnsShowFocus(true);
-    lvCustomers->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvCustomers->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvCustomers->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvCustomers->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvCustomers->setItemDelegate(new TGridLinesDelegate(lvCustomers));
-    lvCustomers->setColumnCount(kCustomersColumnCount);
-    for (int tag = 0; tag < kCustomersColumnCount; ++tag)
-        lvCustomers->headerItem()->setData(tag, Qt::UserRole, tag);
+    SetupContactsList(lvCustomers, kCustomersColumnCount, pmnuCustomers, this);
     lvCustomers->headerItem()->setTextAlignment(ctId, Qt::AlignRight | Qt::AlignVCenter);
-    lvCustomers->header()->setSectionsMovable(true);
-    lvCustomers->header()->setStretchLastSection(false);
-    lvCustomers->header()->setMinimumSectionSize(1);
     new TListHeaderClicks(lvCustomers, [this](int Column, bool Shift) { Guarded([=, this] { ColumnClick(Column, Shift); }); });
     connect(lvCustomers, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (m_Loading)
@@ -218,16 +133,14 @@ void TCustomersPage::BuildWidgets()
         emit StatusBarUpdateRequested();
         UpdateCustomersActions();
     });
-    connect(lvCustomers, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& Pos) { pmnuCustomers->popup(lvCustomers->viewport()->mapToGlobal(Pos)); });
-    lvCustomers->viewport()->installEventFilter(this);
+    // Enter edits (or adds) like a double click.
     lvCustomers->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tbCustomers);
-    layout->addWidget(bar);
+    layout->addWidget(bar.Bar);
     layout->addWidget(lvCustomers, 1);
 }
 
@@ -238,27 +151,19 @@ QAction* TCustomersPage::Action(const QString& Name) const
 
 void TCustomersPage::ApplyLanguage()
 {
-    for (const TCommand& c : kCommands)
-        Action(QLatin1String(c.Action))->setText(Lang(c.Key, c.Default));
+    SetContactsCommandTexts(this, kCommands);
     pmnuCustomersOpenFile->setTitle(Lang("Main|pmnuCustomersOpenFile", "&Datei öffnen"));
-    const struct {
-        const char* Name;
-        const char* Key;
-        const char* Default;
-    } hints[] = {
+    const TContactsText hints[] = {
         {"tbCustomersPagePrev", "Main|tbCustomersPagePrev", "Vorherige Seite"},
         {"tbCustomersPageNext", "Main|tbCustomersPageNext", "Nächste Seite"},
         {"tbCustomersOpenFile", "Main|tbCustomersOpenFile", "Angeschlossene Datei öffnen"},
     };
-    for (const auto& t : hints)
-        if (auto* b = tbCustomers->findChild<QToolButton*>(QLatin1String(t.Name)))
-            b->setToolTip(Lang(t.Key, t.Default));
+    SetContactsToolTips(tbCustomers, hints);
     m_lblLicFilter->setText(Lang("Main|lblCustomersLicFilter", "Lizenzen:"));
     m_lblSearchField->setText(Lang("Main|lblCustomersSearchField", "Suchen in:"));
     m_lblSearchText->setText(Lang("Main|lblCustomersSearchText", "Suchbegriff:"));
     btnCustomersSearch->setText(Lang("Main|btnCustomersSearch", "Suchen"));
-    for (int tag = 0; tag < kCustomersColumnCount; ++tag)
-        lvCustomers->headerItem()->setText(tag, Lang(kColumnTexts[tag].Key, kColumnTexts[tag].Default));
+    SetContactsColumnTexts(lvCustomers, kColumnTexts);
     UpdateCustomersSortMarks();
 }
 
@@ -277,13 +182,10 @@ void TCustomersPage::LoadCustomersList(qint64 SelectId, const TCustomersFilter& 
     TWaitCursor wait;
     m_LastSearch = Filter;
     Settings.Customers.LastSearch = CustomersFilterText(Filter);
-    int remembered = -1;
-    if (QTreeWidgetItem* current = lvCustomers->currentItem(); current && current->isSelected())
-        remembered = lvCustomers->indexOfTopLevelItem(current);
+    const int remembered = ContactsListRowToKeep(lvCustomers);
     m_Loading = true;
     lvCustomers->clear();
-    if (auto* grid = dynamic_cast<TGridLinesDelegate*>(lvCustomers->itemDelegate()))
-        grid->Grid = Settings.ShowGridLines;
+    ApplyContactsGridLines(lvCustomers);
     UpdateCustomersSortMarks();
 
     TCustomersListRequest request;
@@ -302,17 +204,9 @@ void TCustomersPage::LoadCustomersList(qint64 SelectId, const TCustomersFilter& 
     else
         result.Ok = false;
 
-    if (result.Ok) {
-        m_Page = result.Page;
-        if (Settings.Customers.UsePageView) {
-            m_PageCount = result.PageCount;
-            FillListPageSelect(cbCustomersPageSelect, m_PageCount, m_Page);
-        } else {
-            m_Page = 1;
-            const QSignalBlocker block(cbCustomersPageSelect);
-            cbCustomersPageSelect->clear();
-        }
-    }
+    if (result.Ok)
+        TakeContactsListPages(Settings.Customers.UsePageView, result.Page, result.PageCount, m_Page, m_PageCount,
+                              cbCustomersPageSelect);
 
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(result.Rows.size()));
@@ -338,14 +232,7 @@ void TCustomersPage::LoadCustomersList(qint64 SelectId, const TCustomersFilter& 
             select = int(items.size());
         items.append(item);
     }
-    lvCustomers->addTopLevelItems(items);
-    if (select < 0)
-        select = remembered;
-    if (select >= 0 && select < lvCustomers->topLevelItemCount()) {
-        QTreeWidgetItem* item = lvCustomers->topLevelItem(select);
-        lvCustomers->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        lvCustomers->scrollToItem(item);
-    }
+    ShowContactsListRows(lvCustomers, items, select, remembered);
     m_Loading = false;
     UpdateCustomersActions();
     emit StatusBarUpdateRequested();
@@ -385,21 +272,13 @@ void TCustomersPage::UpdateCustomersActions()
 {
     const QList<QTreeWidgetItem*> selected = SelectedItems();
     const bool one = selected.size() == 1;
-    const bool rows = lvCustomers->topLevelItemCount() > 0;
-    Action(QStringLiteral("pmnuCustomersEdit"))->setEnabled(one);
-    Action(QStringLiteral("pmnuCustomersDelete"))->setEnabled(!selected.isEmpty());
-    Action(QStringLiteral("pmnuCustomersSearch"))->setEnabled(rows);
-    Action(QStringLiteral("pmnuCustomersSearchNext"))->setEnabled(rows);
-    Action(QStringLiteral("pmnuCustomersSendMail"))->setEnabled(one && !selected.first()->text(ctEMail).isEmpty());
+    EnableContactsListCommands(this, QStringLiteral("pmnuCustomers"), lvCustomers, selected, ctEMail);
     UpdateListPageControls(tbCustomers->findChild<QToolButton*>(QStringLiteral("tbCustomersPagePrev")),
                            tbCustomers->findChild<QToolButton*>(QStringLiteral("tbCustomersPageNext")),
                            cbCustomersPageSelect, Settings.Customers.UsePageView, m_Page, m_PageCount);
     const bool openFile = one && !selected.first()->text(ctFiles).isEmpty();
-    pmnuCustomersOpenFile->clear();
-    pmnuCustomersOpenFile->menuAction()->setEnabled(openFile);
-    if (openFile && MainDatabase)
-        for (const auto& f : OwnerFiles(*MainDatabase, kFilesOwnerCustomer, SelectedIds().first()))
-            pmnuCustomersOpenFile->addAction(EscapeAccelerators(f.second))->setData(f.first);
+    FillContactsOpenFileMenu(pmnuCustomersOpenFile, openFile, kFilesOwnerCustomer,
+                             openFile ? selected.first()->data(ctRegName, Qt::UserRole).toLongLong() : -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -410,9 +289,7 @@ void TCustomersPage::btnCustomersSearchClick()
     Settings.Customers.LastSearchField = cmbCustomersSearchField->currentIndex();
     const QString text = cmbCustomersSearchText->currentText();
     Settings.Customers.LastSearchText = text;
-    RememberComboText(cmbCustomersSearchText, Settings.Customers.LastSearchList);
-    while (Settings.Customers.LastSearchList.size() > kMaxHistory)
-        Settings.Customers.LastSearchList.removeLast();
+    RememberContactsSearchText(cmbCustomersSearchText, Settings.Customers.LastSearchList);
     LoadCustomersList(-1, CustomersSearchFilter(text, CustomersFieldSetOfText(cmbCustomersSearchField->currentText())), -1,
                       true);
 }
@@ -482,14 +359,11 @@ void TCustomersPage::DeleteCustomers()
     const QList<qint64> ids = SelectedIds();
     if (ids.isEmpty() || !MainDatabase)
         return;
-    const bool one = ids.size() == 1;
-    const TMsgResult answer = Prompts().MessageBox(
-        window(),
-        one ? Lang("Main|MsgCustomersDelText", "Soll der ausgewählte Eintrag gelöscht werden?")
-            : Lang("Main|MsgCustomersDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
-        one ? Lang("Main|MsgCustomersDelTitle", "Eintrag löschen") : Lang("Main|MsgCustomersDelMultiTitle", "Einträge löschen"),
-        TMsgIcon::Question, TMsgButtons::YesNo, TMsgResult::No);
-    if (answer != TMsgResult::Yes)
+    if (!ConfirmContactsDelete(window(), ids.size(),
+                               Lang("Main|MsgCustomersDelText", "Soll der ausgewählte Eintrag gelöscht werden?"),
+                               Lang("Main|MsgCustomersDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
+                               Lang("Main|MsgCustomersDelTitle", "Eintrag löschen"),
+                               Lang("Main|MsgCustomersDelMultiTitle", "Einträge löschen")))
         return;
     {
         TWaitCursor wait;
@@ -501,10 +375,7 @@ void TCustomersPage::DeleteCustomers()
 
 void TCustomersPage::SendMail()
 {
-    const QList<QTreeWidgetItem*> selected = SelectedItems();
-    if (selected.size() != 1)
-        return;
-    OpenMailTo(window(), selected.first()->text(ctEMail).section(QLatin1Char(','), 0, 0));
+    MailToSelectedRow(window(), SelectedItems(), ctEMail);
 }
 
 void TCustomersPage::Search()
@@ -568,12 +439,5 @@ bool TCustomersPage::eventFilter(QObject* Watched, QEvent* Event)
 
 void TCustomersPage::Guarded(const std::function<void()>& Handler)
 {
-    RunContactsGuarded(window(), [this, &Handler] {
-        try {
-            Handler();
-        } catch (...) {
-            m_Loading = false;
-            throw;
-        }
-    });
+    RunContactsListGuarded(window(), m_Loading, Handler);
 }

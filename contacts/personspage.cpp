@@ -1,6 +1,7 @@
 #include "contacts/personspage.h"
 
 #include "contacts/formPersonEdit.h"
+#include "contacts/contactslist.h"
 #include "contacts/contactsui.h"
 #include "core/language.h"
 #include "core/settings.h"
@@ -9,23 +10,19 @@
 #include "core/widgetutils.h"
 #include "mainwindow/attachedfiles.h"
 #include "mainwindow/filespane.h"
-#include "mainwindow/gridlines.h"
 #include "mainwindow/listmech.h"
 #include "mainwindow/mainimages.h"
 #include "mainwindow/toolbars.h"
-#include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/waitcursor.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
@@ -35,40 +32,20 @@
 
 namespace {
 
-constexpr int kMaxHistory = 30;
-
-struct TCommand {
-    const char* Action;   // pmnuPersons...
-    const char* Button;   // tbPersons...
-    int Image;
-    QKeySequence Keys;
+const TContactsListCommand kCommands[] = {
+    {"pmnuPersonsNew", "tbPersonsNew", 68, QKeySequence(Qt::CTRL | Qt::Key_N), "Main|pmnuPersonsNew", "&Neuer Eintrag"},
+    {"pmnuPersonsEdit", "tbPersonsEdit", 8, QKeySequence(Qt::CTRL | Qt::Key_E), "Main|pmnuPersonsEdit",
+     "Eintrag &bearbeiten"},
+    {"pmnuPersonsDelete", "tbPersonsDelete", 9, QKeySequence(Qt::CTRL | Qt::Key_Delete), "Main|pmnuPersonsDelete",
+     "Eintrag &löschen"},
+    {"pmnuPersonsSearch", "tbPersonsSearch", 10, QKeySequence(Qt::CTRL | Qt::Key_F), "Main|pmnuPersonsSearch",
+     "Eintrag &suchen..."},
+    {"pmnuPersonsSearchNext", "tbPersonsSearchNext", 20, QKeySequence(Qt::Key_F3), "Main|pmnuPersonsSearchNext",
+     "&Weitersuchen"},
+    {"pmnuPersonsSendMail", "tbPersonsSendMail", 16, QKeySequence(), "Main|pmnuPersonsSendMail", "E-&Mail senden..."},
 };
 
-const TCommand kCommands[] = {
-    {"pmnuPersonsNew", "tbPersonsNew", 68, QKeySequence(Qt::CTRL | Qt::Key_N)},
-    {"pmnuPersonsEdit", "tbPersonsEdit", 8, QKeySequence(Qt::CTRL | Qt::Key_E)},
-    {"pmnuPersonsDelete", "tbPersonsDelete", 9, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
-    {"pmnuPersonsSearch", "tbPersonsSearch", 10, QKeySequence(Qt::CTRL | Qt::Key_F)},
-    {"pmnuPersonsSearchNext", "tbPersonsSearchNext", 20, QKeySequence(Qt::Key_F3)},
-    {"pmnuPersonsSendMail", "tbPersonsSendMail", 16, QKeySequence()},
-};
-
-struct TText {
-    const char* Name;
-    const char* Key;
-    const char* Default;
-};
-
-const TText kActionTexts[] = {
-    {"pmnuPersonsNew", "Main|pmnuPersonsNew", "&Neuer Eintrag"},
-    {"pmnuPersonsEdit", "Main|pmnuPersonsEdit", "Eintrag &bearbeiten"},
-    {"pmnuPersonsDelete", "Main|pmnuPersonsDelete", "Eintrag &löschen"},
-    {"pmnuPersonsSearch", "Main|pmnuPersonsSearch", "Eintrag &suchen..."},
-    {"pmnuPersonsSearchNext", "Main|pmnuPersonsSearchNext", "&Weitersuchen"},
-    {"pmnuPersonsSendMail", "Main|pmnuPersonsSendMail", "E-&Mail senden..."},
-};
-
-const TText kColumnTexts[] = {
+const TContactsText kColumnTexts[] = {
     {nullptr, "Main|lvPersonsName", "Familienname"}, {nullptr, "Main|lvPersonsFirst", "Vorname"},
     {nullptr, "Main|lvPersonsMiddle", "Mittelname"}, {nullptr, "Main|lvPersonsAlias", "Alias"},
     {nullptr, "Main|lvPersonsEMail", "E-Mail"},      {nullptr, "Main|lvPersonsId", "Id"},
@@ -102,27 +79,18 @@ void TPersonsPage::BuildWidgets()
     pmnuPersons->setObjectName(QStringLiteral("pmnuPersons"));
     lvPersons = new QTreeWidget(this);
     lvPersons->setObjectName(QStringLiteral("lvPersons"));
-    for (const TCommand& c : kCommands) {
-        auto* a = new QAction(MainImage(c.Image), QString(), this);
-        a->setObjectName(QLatin1String(c.Action));
-        a->setShortcut(c.Keys);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        lvPersons->addAction(a);
-        pmnuPersons->addAction(a);
-        if (qstrcmp(c.Action, "pmnuPersonsDelete") == 0) {
-            pmnuPersons->addSeparator();
-            pmnuPersonsOpenFile = pmnuPersons->addMenu(MainImage(6), QString());
-            pmnuPersonsOpenFile->setObjectName(QStringLiteral("pmnuPersonsOpenFile"));
-            pmnuPersonsOpenFile->menuAction()->setObjectName(QStringLiteral("pmnuPersonsOpenFileItem"));
-            pmnuPersons->addSeparator();
-        }
+    pmnuPersonsOpenFile =
+        AddContactsListCommands(this, lvPersons, pmnuPersons, kCommands, QStringLiteral("pmnuPersonsOpenFile"));
+    const std::pair<const char*, void (TPersonsPage::*)()> handlers[] = {
+        {"pmnuPersonsNew", &TPersonsPage::AddPerson},        {"pmnuPersonsEdit", &TPersonsPage::EditPerson},
+        {"pmnuPersonsDelete", &TPersonsPage::DeletePersons}, {"pmnuPersonsSearch", &TPersonsPage::Search},
+        {"pmnuPersonsSearchNext", &TPersonsPage::SearchNext}, {"pmnuPersonsSendMail", &TPersonsPage::SendMail},
+    };
+    for (const auto& h : handlers) {
+        auto method = h.second;
+        connect(Action(QLatin1String(h.first)), &QAction::triggered, this,
+                [this, method] { Guarded([this, method] { (this->*method)(); }); });
     }
-    connect(Action(QStringLiteral("pmnuPersonsNew")), &QAction::triggered, this, [this] { Guarded([this] { AddPerson(); }); });
-    connect(Action(QStringLiteral("pmnuPersonsEdit")), &QAction::triggered, this, [this] { Guarded([this] { EditPerson(); }); });
-    connect(Action(QStringLiteral("pmnuPersonsDelete")), &QAction::triggered, this, [this] { Guarded([this] { DeletePersons(); }); });
-    connect(Action(QStringLiteral("pmnuPersonsSearch")), &QAction::triggered, this, [this] { Guarded([this] { Search(); }); });
-    connect(Action(QStringLiteral("pmnuPersonsSearchNext")), &QAction::triggered, this, [this] { Guarded([this] { SearchNext(); }); });
-    connect(Action(QStringLiteral("pmnuPersonsSendMail")), &QAction::triggered, this, [this] { Guarded([this] { SendMail(); }); });
     connect(pmnuPersonsOpenFile, &QMenu::triggered, this, [this](QAction* A) {
         if (A->data().isValid())
             Guarded([this, A] { OpenFileById(window(), A->data().toLongLong(), kFilesOwnerPerson); });
@@ -131,86 +99,28 @@ void TPersonsPage::BuildWidgets()
     tbPersons = new QToolBar(this);
     tbPersons->setObjectName(QStringLiteral("tbPersons"));
     MakeCompactToolBar(tbPersons);
-    auto button = [this](const char* Name, QAction* Default) {
-        auto* b = new QToolButton(tbPersons);
-        b->setObjectName(QLatin1String(Name));
-        b->setAutoRaise(true);
-        if (Default)
-            b->setDefaultAction(Default);
-        tbPersons->addWidget(b);
-        return b;
-    };
-    for (int i = 0; i < 3; ++i)
-        button(kCommands[i].Button, Action(QLatin1String(kCommands[i].Action)));
-    tbPersons->addSeparator();
-    QToolButton* openFile = button("tbPersonsOpenFile", pmnuPersonsOpenFile->menuAction());
-    openFile->setPopupMode(QToolButton::InstantPopup);
-    tbPersons->addSeparator();
-    for (int i = 3; i < 6; ++i)
-        button(kCommands[i].Button, Action(QLatin1String(kCommands[i].Action)));
-    tbPersons->addSeparator();
-    QToolButton* prev = button("tbPersonsPagePrev", nullptr);
-    prev->setIcon(MainImage(87));
-    cbPersonsPageSelect = new QComboBox(tbPersons);
-    cbPersonsPageSelect->setObjectName(QStringLiteral("cbPersonsPageSelect"));
-    cbPersonsPageSelect->setMinimumContentsLength(4);
-    tbPersons->addWidget(cbPersonsPageSelect);
-    QToolButton* next = button("tbPersonsPageNext", nullptr);
-    next->setIcon(MainImage(88));
-    connect(prev, &QToolButton::clicked, this, [this] { Guarded([this] { PagePrev(); }); });
-    connect(next, &QToolButton::clicked, this, [this] { Guarded([this] { PageNext(); }); });
+    const TContactsPageControls pages =
+        BuildContactsListToolBar(tbPersons, this, kCommands, pmnuPersonsOpenFile, QStringLiteral("Persons"));
+    cbPersonsPageSelect = pages.PageSelect;
+    connect(pages.Prev, &QToolButton::clicked, this, [this] { Guarded([this] { PagePrev(); }); });
+    connect(pages.Next, &QToolButton::clicked, this, [this] { Guarded([this] { PageNext(); }); });
     connect(cbPersonsPageSelect, &QComboBox::activated, this, [this] { Guarded([this] { PageSelectChange(); }); });
 
-    // The search bar.
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnlPersonsSearch"));
-    auto* h = new QHBoxLayout(bar);
-    h->setContentsMargins(4, 2, 4, 2);
-    m_lblRoleFilter = new QLabel(bar);
-    cmbPersonsRoleFilter = new QComboBox(bar);
-    cmbPersonsRoleFilter->setObjectName(QStringLiteral("cmbPersonsRoleFilter"));
-    cmbPersonsRoleFilter->setEditable(true);
-    cmbPersonsRoleFilter->setInsertPolicy(QComboBox::NoInsert);
-    m_lblSearchField = new QLabel(bar);
-    cmbPersonsSearchField = new QComboBox(bar);
-    cmbPersonsSearchField->setObjectName(QStringLiteral("cmbPersonsSearchField"));
-    m_lblSearchText = new QLabel(bar);
-    cmbPersonsSearchText = new QComboBox(bar);
-    cmbPersonsSearchText->setObjectName(QStringLiteral("cmbPersonsSearchText"));
-    cmbPersonsSearchText->setEditable(true);
-    cmbPersonsSearchText->setInsertPolicy(QComboBox::NoInsert);
-    cmbPersonsSearchText->installEventFilter(this);
-    cmbPersonsSearchText->lineEdit()->installEventFilter(this);
-    btnPersonsSearch = new QPushButton(bar);
-    btnPersonsSearch->setObjectName(QStringLiteral("btnPersonsSearch"));
-    m_lblRoleFilter->setBuddy(cmbPersonsRoleFilter);
-    m_lblSearchField->setBuddy(cmbPersonsSearchField);
-    m_lblSearchText->setBuddy(cmbPersonsSearchText);
-    h->addWidget(m_lblRoleFilter);
-    h->addWidget(cmbPersonsRoleFilter, 1);
-    h->addWidget(m_lblSearchField);
-    h->addWidget(cmbPersonsSearchField, 1);
-    h->addWidget(m_lblSearchText);
-    h->addWidget(cmbPersonsSearchText, 2);
-    h->addWidget(btnPersonsSearch);
+    // The search bar; the role filter takes typed roles too.
+    const TContactsSearchBar bar =
+        BuildContactsSearchBar(this, QStringLiteral("Persons"), QStringLiteral("cmbPersonsRoleFilter"), true);
+    m_lblRoleFilter = bar.FilterLabel;
+    cmbPersonsRoleFilter = bar.Filter;
+    m_lblSearchField = bar.SearchFieldLabel;
+    cmbPersonsSearchField = bar.SearchField;
+    m_lblSearchText = bar.SearchTextLabel;
+    cmbPersonsSearchText = bar.SearchText;
+    btnPersonsSearch = bar.Search;
     connect(btnPersonsSearch, &QPushButton::clicked, this, [this] { Guarded([this] { btnPersonsSearchClick(); }); });
 
     // The list.
-    lvPersons->setRootIsDecorated(false);
-    lvPersons->setUniformRowHeights(true);
-    lvPersons->setAllColumnsShowFocus(true);
-    lvPersons->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvPersons->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvPersons->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvPersons->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvPersons->setItemDelegate(new TGridLinesDelegate(lvPersons));
-    lvPersons->setColumnCount(kPersonsColumnCount);
-    for (int tag = 0; tag < kPersonsColumnCount; ++tag)
-        lvPersons->headerItem()->setData(tag, Qt::UserRole, tag);
+    SetupContactsList(lvPersons, kPersonsColumnCount, pmnuPersons, this);
     lvPersons->headerItem()->setTextAlignment(ptId, Qt::AlignRight | Qt::AlignVCenter);
-    lvPersons->header()->setSectionsMovable(true);
-    lvPersons->header()->setStretchLastSection(false);
-    lvPersons->header()->setMinimumSectionSize(1);
     new TListHeaderClicks(lvPersons, [this](int Column, bool Shift) { Guarded([=, this] { ColumnClick(Column, Shift); }); });
     connect(lvPersons, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (m_Loading)
@@ -218,15 +128,12 @@ void TPersonsPage::BuildWidgets()
         emit StatusBarUpdateRequested();
         UpdatePersonsActions();
     });
-    connect(lvPersons, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& Pos) { pmnuPersons->popup(lvPersons->viewport()->mapToGlobal(Pos)); });
-    lvPersons->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tbPersons);
-    layout->addWidget(bar);
+    layout->addWidget(bar.Bar);
     layout->addWidget(lvPersons, 1);
 }
 
@@ -237,25 +144,19 @@ QAction* TPersonsPage::Action(const QString& Name) const
 
 void TPersonsPage::ApplyLanguage()
 {
-    for (const TText& t : kActionTexts) {
-        QAction* a = Action(QLatin1String(t.Name));
-        a->setText(Lang(t.Key, t.Default));
-    }
+    SetContactsCommandTexts(this, kCommands);
     pmnuPersonsOpenFile->setTitle(Lang("Main|pmnuPersonsOpenFile", "&Datei öffnen"));
-    const TText hints[] = {
+    const TContactsText hints[] = {
         {"tbPersonsPagePrev", "Main|tbPersonsPagePrev", "Vorherige Seite"},
         {"tbPersonsPageNext", "Main|tbPersonsPageNext", "Nächste Seite"},
         {"tbPersonsOpenFile", "Main|tbPersonsOpenFile", "Angeschlossene Datei öffnen"},
     };
-    for (const TText& t : hints)
-        if (auto* b = tbPersons->findChild<QToolButton*>(QLatin1String(t.Name)))
-            b->setToolTip(Lang(t.Key, t.Default));
+    SetContactsToolTips(tbPersons, hints);
     m_lblRoleFilter->setText(Lang("Main|lblPersonsRoleFilter", "Tätigkeit:"));
     m_lblSearchField->setText(Lang("Main|lblPersonsSearchField", "Suchen in:"));
     m_lblSearchText->setText(Lang("Main|lblPersonsSearchText", "Suchbegriff:"));
     btnPersonsSearch->setText(Lang("Main|btnPersonsSearch", "Suchen"));
-    for (int tag = 0; tag < kPersonsColumnCount; ++tag)
-        lvPersons->headerItem()->setText(tag, Lang(kColumnTexts[tag].Key, kColumnTexts[tag].Default));
+    SetContactsColumnTexts(lvPersons, kColumnTexts);
     UpdatePersonsSortMarks();
 }
 
@@ -289,13 +190,10 @@ void TPersonsPage::LoadPersonsList(qint64 SelectId, const TPersonsFilter& Filter
 {
     TWaitCursor wait;
     m_LastSearch = Filter;
-    int remembered = -1;
-    if (QTreeWidgetItem* current = lvPersons->currentItem(); current && current->isSelected())
-        remembered = lvPersons->indexOfTopLevelItem(current);
+    const int remembered = ContactsListRowToKeep(lvPersons);
     m_Loading = true;
     lvPersons->clear();
-    if (auto* grid = dynamic_cast<TGridLinesDelegate*>(lvPersons->itemDelegate()))
-        grid->Grid = Settings.ShowGridLines;
+    ApplyContactsGridLines(lvPersons);
     UpdatePersonsSortMarks();
 
     TPersonsListRequest request;
@@ -313,17 +211,9 @@ void TPersonsPage::LoadPersonsList(qint64 SelectId, const TPersonsFilter& Filter
     else
         result.Ok = false;
 
-    if (result.Ok || Filter.Kind == TPersonsFilter::Nothing) {
-        m_Page = result.Page;
-        m_PageCount = Settings.Persons.UsePageView ? result.PageCount : m_PageCount;
-        if (Settings.Persons.UsePageView)
-            FillListPageSelect(cbPersonsPageSelect, m_PageCount, m_Page);
-        else {
-            m_Page = 1;
-            const QSignalBlocker block(cbPersonsPageSelect);
-            cbPersonsPageSelect->clear();
-        }
-    }
+    if (result.Ok || Filter.Kind == TPersonsFilter::Nothing)
+        TakeContactsListPages(Settings.Persons.UsePageView, result.Page, result.PageCount, m_Page, m_PageCount,
+                              cbPersonsPageSelect);
 
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(result.Rows.size()));
@@ -344,14 +234,7 @@ void TPersonsPage::LoadPersonsList(qint64 SelectId, const TPersonsFilter& Filter
             select = int(items.size());
         items.append(item);
     }
-    lvPersons->addTopLevelItems(items);
-    if (select < 0)
-        select = remembered;
-    if (select >= 0 && select < lvPersons->topLevelItemCount()) {
-        QTreeWidgetItem* item = lvPersons->topLevelItem(select);
-        lvPersons->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        lvPersons->scrollToItem(item);
-    }
+    ShowContactsListRows(lvPersons, items, select, remembered);
     m_Loading = false;
     UpdatePersonsActions();
     emit StatusBarUpdateRequested();
@@ -376,25 +259,13 @@ void TPersonsPage::UpdatePersonsActions()
 {
     const QList<QTreeWidgetItem*> selected = SelectedItems();
     const bool one = selected.size() == 1;
-    const bool rows = lvPersons->topLevelItemCount() > 0;
-    Action(QStringLiteral("pmnuPersonsEdit"))->setEnabled(one);
-    Action(QStringLiteral("pmnuPersonsDelete"))->setEnabled(!selected.isEmpty());
-    Action(QStringLiteral("pmnuPersonsSearch"))->setEnabled(rows);
-    Action(QStringLiteral("pmnuPersonsSearchNext"))->setEnabled(rows);
-    Action(QStringLiteral("pmnuPersonsSendMail"))->setEnabled(one && !selected.first()->text(ptEMail).isEmpty());
+    EnableContactsListCommands(this, QStringLiteral("pmnuPersons"), lvPersons, selected, ptEMail);
     UpdateListPageControls(tbPersons->findChild<QToolButton*>(QStringLiteral("tbPersonsPagePrev")),
                            tbPersons->findChild<QToolButton*>(QStringLiteral("tbPersonsPageNext")),
                            cbPersonsPageSelect, Settings.Persons.UsePageView, m_Page, m_PageCount);
-
     const bool openFile = one && !selected.first()->text(ptFiles).isEmpty();
-    pmnuPersonsOpenFile->clear();
-    pmnuPersonsOpenFile->menuAction()->setEnabled(openFile);
-    if (openFile && MainDatabase) {
-        for (const auto& f : PersonFiles(*MainDatabase, selected.first()->data(ptName, Qt::UserRole).toLongLong())) {
-            QAction* a = pmnuPersonsOpenFile->addAction(EscapeAccelerators(f.second));
-            a->setData(f.first);
-        }
-    }
+    FillContactsOpenFileMenu(pmnuPersonsOpenFile, openFile, kFilesOwnerPerson,
+                             openFile ? selected.first()->data(ptName, Qt::UserRole).toLongLong() : -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -406,9 +277,7 @@ void TPersonsPage::btnPersonsSearchClick()
     Settings.Persons.LastSearchField = cmbPersonsSearchField->currentIndex();
     const QString text = cmbPersonsSearchText->currentText();
     Settings.Persons.LastSearchText = text;
-    RememberComboText(cmbPersonsSearchText, Settings.Persons.LastSearchList);
-    while (Settings.Persons.LastSearchList.size() > kMaxHistory)
-        Settings.Persons.LastSearchList.removeLast();
+    RememberContactsSearchText(cmbPersonsSearchText, Settings.Persons.LastSearchList);
     LoadPersonsList(-1, PersonsSearchFilter(text, FieldSetOf(cmbPersonsSearchField->currentText())), -1, true);
 }
 
@@ -460,14 +329,11 @@ void TPersonsPage::DeletePersons()
     const QList<qint64> ids = SelectedIds();
     if (ids.isEmpty() || !MainDatabase)
         return;
-    const bool one = ids.size() == 1;
-    const TMsgResult answer = Prompts().MessageBox(
-        window(),
-        one ? Lang("Main|MsgPersonsDelText", "Soll der ausgewählte Eintrag gelöscht werden?")
-            : Lang("Main|MsgPersonsDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
-        one ? Lang("Main|MsgPersonsDelTitle", "Eintrag löschen") : Lang("Main|MsgPersonsDelMultiTitle", "Einträge löschen"),
-        TMsgIcon::Question, TMsgButtons::YesNo, TMsgResult::No);
-    if (answer != TMsgResult::Yes)
+    if (!ConfirmContactsDelete(window(), ids.size(),
+                               Lang("Main|MsgPersonsDelText", "Soll der ausgewählte Eintrag gelöscht werden?"),
+                               Lang("Main|MsgPersonsDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
+                               Lang("Main|MsgPersonsDelTitle", "Eintrag löschen"),
+                               Lang("Main|MsgPersonsDelMultiTitle", "Einträge löschen")))
         return;
     {
         TWaitCursor wait;
@@ -480,13 +346,7 @@ void TPersonsPage::DeletePersons()
 
 void TPersonsPage::SendMail()
 {
-    const QList<QTreeWidgetItem*> selected = SelectedItems();
-    if (selected.size() != 1)
-        return;
-    const QString address = FirstEMailAddress(selected.first()->text(ptEMail));
-    if (address.isEmpty())
-        return;
-    OpenMailTo(window(), address);
+    MailToSelectedRow(window(), SelectedItems(), ptEMail);
 }
 
 void TPersonsPage::Search()
@@ -547,12 +407,5 @@ bool TPersonsPage::eventFilter(QObject* Watched, QEvent* Event)
 
 void TPersonsPage::Guarded(const std::function<void()>& Handler)
 {
-    RunContactsGuarded(window(), [this, &Handler] {
-        try {
-            Handler();
-        } catch (...) {
-            m_Loading = false;
-            throw;
-        }
-    });
+    RunContactsListGuarded(window(), m_Loading, Handler);
 }

@@ -3,23 +3,20 @@
 #include "contacts/formPersRoleEdit.h"
 #include "contacts/persons.h"
 #include "contacts/persroles.h"
+#include "contacts/contactslist.h"
 #include "contacts/contactsui.h"
 #include "core/language.h"
 #include "core/persondisplay.h"
 #include "core/settings.h"
 #include "core/sqlitedb.h"
-#include "mainwindow/gridlines.h"
 #include "mainwindow/listmech.h"
 #include "mainwindow/mainimages.h"
 #include "mainwindow/toolbars.h"
-#include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/waitcursor.h"
 
 #include <QAction>
-#include <QHeaderView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -27,42 +24,38 @@
 
 namespace {
 
-struct TCommand {
-    const char* Action;
-    const char* Button;
-    int Image;
-    QKeySequence Keys;
-    const char* Key;
-    const char* Default;
-    const char* HintKey;
-    const char* Hint;
-};
-
-const TCommand kCommands[] = {
-    {"pmnuPersRoleNew", "tbPersRoleNew", 68, QKeySequence(Qt::CTRL | Qt::Key_N), "Main|pmnuPersRoleNew", "&Neuer Eintrag",
-     "Main|tbPersRoleNew", "Neuer Eintrag"},
+const TContactsListCommand kCommands[] = {
+    {"pmnuPersRoleNew", "tbPersRoleNew", 68, QKeySequence(Qt::CTRL | Qt::Key_N), "Main|pmnuPersRoleNew", "&Neuer Eintrag"},
     {"pmnuPersRoleEdit", "tbPersRoleEdit", 8, QKeySequence(Qt::CTRL | Qt::Key_E), "Main|pmnuPersRoleEdit",
-     "Eintrag &bearbeiten", "Main|tbPersRoleEdit", "Eintrag bearbeiten"},
+     "Eintrag &bearbeiten"},
     {"pmnuPersRoleDelete", "tbPersRoleDelete", 9, QKeySequence(Qt::CTRL | Qt::Key_Delete), "Main|pmnuPersRoleDelete",
-     "Eintrag &löschen", "Main|tbPersRoleDelete", "Eintrag löschen"},
+     "Eintrag &löschen"},
     {"pmnuPersRoleSearch", "tbPersRoleSearch", 10, QKeySequence(Qt::CTRL | Qt::Key_F), "Main|pmnuPersRoleSearch",
-     "Eintrag &suchen...", "Main|tbPersRoleSearch", "Eintrag suchen..."},
+     "Eintrag &suchen..."},
     {"pmnuPersRoleSearchNext", "tbPersRoleSearchNext", 20, QKeySequence(Qt::Key_F3), "Main|pmnuPersRoleSearchNext",
-     "&Weitersuchen", "General|tbSearchNext", "Nächste Fundstelle suchen"},
+     "&Weitersuchen"},
     {"pmnuPersRoleSelectPerson", "tbPersRoleSelectPerson", 69, QKeySequence(), "Main|pmnuPersRoleSelectPerson",
-     "&Zur Person wechseln", "Main|tbPersRoleSelectPerson", "Zur Person wechseln"},
+     "&Zur Person wechseln"},
     {"pmnuPersRoleSendMail", "tbPersRoleSendMail", 16, QKeySequence(), "Main|pmnuPersRoleSendMail",
-     "E-&Mail senden...", "Main|tbPersRoleSendMail", "E-Mail senden..."},
+     "E-&Mail senden..."},
 };
 
-const struct {
-    const char* Key;
-    const char* Default;
-} kColumns[] = {{"Main|lvPersRoleName", "Name"},
-                {"Main|lvPersRoleEMail", "E-Mail"},
-                {"Main|lvPersRoleRole", "Tätigkeit"},
-                {"Main|lvPersRoleDesc", "Beschreibung"},
-                {"Main|lvPersRoleId", "Id"}};
+// The tool tips of the command buttons.
+const TContactsText kHints[] = {
+    {"tbPersRoleNew", "Main|tbPersRoleNew", "Neuer Eintrag"},
+    {"tbPersRoleEdit", "Main|tbPersRoleEdit", "Eintrag bearbeiten"},
+    {"tbPersRoleDelete", "Main|tbPersRoleDelete", "Eintrag löschen"},
+    {"tbPersRoleSearch", "Main|tbPersRoleSearch", "Eintrag suchen..."},
+    {"tbPersRoleSearchNext", "General|tbSearchNext", "Nächste Fundstelle suchen"},
+    {"tbPersRoleSelectPerson", "Main|tbPersRoleSelectPerson", "Zur Person wechseln"},
+    {"tbPersRoleSendMail", "Main|tbPersRoleSendMail", "E-Mail senden..."},
+};
+
+const TContactsText kColumns[] = {{nullptr, "Main|lvPersRoleName", "Name"},
+                                  {nullptr, "Main|lvPersRoleEMail", "E-Mail"},
+                                  {nullptr, "Main|lvPersRoleRole", "Tätigkeit"},
+                                  {nullptr, "Main|lvPersRoleDesc", "Beschreibung"},
+                                  {nullptr, "Main|lvPersRoleId", "Id"}};
 
 } // namespace
 
@@ -75,19 +68,9 @@ TPersRolePane::TPersRolePane(QObject* Parent) : QObject(Parent)
     lvPersRole->setObjectName(QStringLiteral("lvPersRole"));
     pmnuPersRole = new QMenu(lvPersRole);
     pmnuPersRole->setObjectName(QStringLiteral("pmnuPersRole"));
-    for (const TCommand& c : kCommands) {
-        auto* a = new QAction(MainImage(c.Image), QString(), lvPersRole);
-        a->setObjectName(QLatin1String(c.Action));
-        a->setShortcut(c.Keys);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        lvPersRole->addAction(a);
-        pmnuPersRole->addAction(a);
-        auto* b = new QToolButton(tbPersRole);
-        b->setObjectName(QLatin1String(c.Button));
-        b->setAutoRaise(true);
-        b->setDefaultAction(a);
-        tbPersRole->addWidget(b);
-    }
+    AddContactsListCommands(lvPersRole, lvPersRole, pmnuPersRole, kCommands, QString());
+    for (const TContactsListCommand& c : kCommands)
+        AddContactsToolButton(tbPersRole, QLatin1String(c.Button), Action(QLatin1String(c.Action)));
     auto on = [this](const char* Name, void (TPersRolePane::*F)()) {
         connect(Action(QLatin1String(Name)), &QAction::triggered, this, [this, F] { Guarded([this, F] { (this->*F)(); }); });
     };
@@ -99,25 +82,9 @@ TPersRolePane::TPersRolePane(QObject* Parent) : QObject(Parent)
     on("pmnuPersRoleSelectPerson", &TPersRolePane::SelectPerson);
     on("pmnuPersRoleSendMail", &TPersRolePane::SendMail);
 
-    lvPersRole->setRootIsDecorated(false);
-    lvPersRole->setUniformRowHeights(true);
-    lvPersRole->setAllColumnsShowFocus(true);
-    lvPersRole->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvPersRole->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvPersRole->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvPersRole->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvPersRole->setItemDelegate(new TGridLinesDelegate(lvPersRole));
-    lvPersRole->setColumnCount(kPersRoleColumnCount);
-    for (int tag = 0; tag < kPersRoleColumnCount; ++tag)
-        lvPersRole->headerItem()->setData(tag, Qt::UserRole, tag);
-    lvPersRole->header()->setSectionsMovable(true);
-    lvPersRole->header()->setStretchLastSection(false);
-    lvPersRole->header()->setMinimumSectionSize(1);
+    SetupContactsList(lvPersRole, kPersRoleColumnCount, pmnuPersRole, this);
     new TListHeaderClicks(lvPersRole, [this](int Column, bool Shift) { Guarded([=, this] { ColumnClick(Column, Shift); }); });
     connect(lvPersRole, &QTreeWidget::itemSelectionChanged, this, [this] { UpdatePersRoleActions(); });
-    connect(lvPersRole, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& Pos) { pmnuPersRole->popup(lvPersRole->viewport()->mapToGlobal(Pos)); });
-    lvPersRole->viewport()->installEventFilter(this);
     ApplyLanguage();
     UpdatePersRoleActions();
 }
@@ -139,14 +106,9 @@ QAction* TPersRolePane::Action(const QString& Name) const
 
 void TPersRolePane::ApplyLanguage()
 {
-    for (const TCommand& c : kCommands) {
-        QAction* a = Action(QLatin1String(c.Action));
-        a->setText(Lang(c.Key, c.Default));
-        if (auto* b = tbPersRole->findChild<QToolButton*>(QLatin1String(c.Button)))
-            b->setToolTip(Lang(c.HintKey, c.Hint));
-    }
-    for (int tag = 0; tag < kPersRoleColumnCount; ++tag)
-        lvPersRole->headerItem()->setText(tag, Lang(kColumns[tag].Key, kColumns[tag].Default));
+    SetContactsCommandTexts(lvPersRole, kCommands);
+    SetContactsToolTips(tbPersRole, kHints);
+    SetContactsColumnTexts(lvPersRole, kColumns);
     lvPersRole->headerItem()->setTextAlignment(prId, Qt::AlignRight | Qt::AlignVCenter);
     UpdatePersRoleSortMarks();
 }
@@ -159,15 +121,12 @@ void TPersRolePane::UpdatePersRoleSortMarks()
 void TPersRolePane::LoadPersRoleList(qint64 SelectId)
 {
     TWaitCursor wait;
-    int remembered = -1;
-    if (QTreeWidgetItem* current = lvPersRole->currentItem(); current && current->isSelected())
-        remembered = lvPersRole->indexOfTopLevelItem(current);
+    const int remembered = ContactsListRowToKeep(lvPersRole);
     {
         const QSignalBlocker block(lvPersRole);
         lvPersRole->clear();
     }
-    if (auto* grid = dynamic_cast<TGridLinesDelegate*>(lvPersRole->itemDelegate()))
-        grid->Grid = Settings.ShowGridLines;
+    ApplyContactsGridLines(lvPersRole);
     UpdatePersRoleSortMarks();
     std::vector<TPersRoleRow> rows;
     if (MainDatabase && m_ProjectId >= 0)
@@ -191,14 +150,7 @@ void TPersRolePane::LoadPersRoleList(qint64 SelectId)
     }
     {
         const QSignalBlocker block(lvPersRole);
-        lvPersRole->addTopLevelItems(items);
-        if (select < 0)
-            select = remembered;
-        if (select >= 0 && select < lvPersRole->topLevelItemCount()) {
-            QTreeWidgetItem* item = lvPersRole->topLevelItem(select);
-            lvPersRole->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            lvPersRole->scrollToItem(item);
-        }
+        ShowContactsListRows(lvPersRole, items, select, remembered);
     }
     UpdatePersRoleActions();
     emit ListLoaded();
@@ -217,15 +169,9 @@ QList<qint64> TPersRolePane::SelectedIds() const
 void TPersRolePane::UpdatePersRoleActions()
 {
     const QList<QTreeWidgetItem*> selected = SelectedItems();
-    const bool one = selected.size() == 1;
-    const bool rows = lvPersRole->topLevelItemCount() > 0;
     Action(QStringLiteral("pmnuPersRoleNew"))->setEnabled(true);
-    Action(QStringLiteral("pmnuPersRoleEdit"))->setEnabled(one);
-    Action(QStringLiteral("pmnuPersRoleDelete"))->setEnabled(!selected.isEmpty());
-    Action(QStringLiteral("pmnuPersRoleSearch"))->setEnabled(rows);
-    Action(QStringLiteral("pmnuPersRoleSearchNext"))->setEnabled(rows);
-    Action(QStringLiteral("pmnuPersRoleSelectPerson"))->setEnabled(one);
-    Action(QStringLiteral("pmnuPersRoleSendMail"))->setEnabled(one && !selected.first()->text(prEMail).isEmpty());
+    EnableContactsListCommands(lvPersRole, QStringLiteral("pmnuPersRole"), lvPersRole, selected, prEMail);
+    Action(QStringLiteral("pmnuPersRoleSelectPerson"))->setEnabled(selected.size() == 1);
 }
 
 void TPersRolePane::ShowWriteError()
@@ -285,14 +231,11 @@ void TPersRolePane::DeletePersRoles()
     const QList<qint64> ids = SelectedIds();
     if (ids.isEmpty() || !MainDatabase)
         return;
-    const bool one = ids.size() == 1;
-    const TMsgResult answer = Prompts().MessageBox(
-        m_OwnerForm,
-        one ? Lang("Main|MsgPersRoleDelText", "Soll der ausgewählte Eintrag gelöscht werden?")
-            : Lang("Main|MsgPersRoleDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
-        one ? Lang("Main|MsgPersRoleDelTitle", "Eintrag löschen") : Lang("Main|MsgPersRoleDelMultiTitle", "Einträge löschen"),
-        TMsgIcon::Question, TMsgButtons::YesNo, TMsgResult::No);
-    if (answer != TMsgResult::Yes)
+    if (!ConfirmContactsDelete(m_OwnerForm, ids.size(),
+                               Lang("Main|MsgPersRoleDelText", "Soll der ausgewählte Eintrag gelöscht werden?"),
+                               Lang("Main|MsgPersRoleDelMultiText", "Sollen alle ausgewählten Einträge gelöscht werden?"),
+                               Lang("Main|MsgPersRoleDelTitle", "Eintrag löschen"),
+                               Lang("Main|MsgPersRoleDelMultiTitle", "Einträge löschen")))
         return;
     bool ok = true;
     {
@@ -317,13 +260,7 @@ void TPersRolePane::SelectPerson()
 
 void TPersRolePane::SendMail()
 {
-    const QList<QTreeWidgetItem*> selected = SelectedItems();
-    if (selected.size() != 1)
-        return;
-    const QString address = FirstEMailAddress(selected.first()->text(prEMail));
-    if (address.isEmpty())
-        return;
-    OpenMailTo(m_OwnerForm, address);
+    MailToSelectedRow(m_OwnerForm, SelectedItems(), prEMail);
 }
 
 void TPersRolePane::Search()
@@ -344,8 +281,7 @@ void TPersRolePane::ColumnClick(int Column, bool Shift)
 
 bool TPersRolePane::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == lvPersRole->viewport() && Event->type() == QEvent::MouseButtonDblClick
-        && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+    if (IsListDoubleClick(lvPersRole, Watched, Event)) {
         Guarded([this] {
             if (!SelectedItems().isEmpty())
                 EditPersRole();
