@@ -2,6 +2,16 @@
 
 #include "mainwindow/attachedfiles.h"
 
+#include <QRegularExpression>
+
+QString ContactsEMailCell(const QString& Text)
+{
+    QString text = Text.trimmed();
+    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
+    text.replace(lineEnds, QStringLiteral(", "));
+    return text;
+}
+
 QStringList AppendQualifiedColumns(QStringList List, const QString& Prefix, std::span<const char* const> Columns)
 {
     for (const char* c : Columns)

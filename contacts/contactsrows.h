@@ -19,6 +19,17 @@ inline int ContactsGenderCell(const TSQLiteTable& T, int Index)
     return T.IsNull(Index) ? 3 : int(T.FieldAsInteger(Index));
 }
 
+// The image of gender Gender: Base + Gender, a gender outside 0..3
+// counting as 3 (unknown).
+inline int ContactsGenderImage(int Base, int Gender)
+{
+    return Base + (Gender >= 0 && Gender <= 3 ? Gender : 3);
+}
+
+// An e-mail cell of the lists: Text trimmed, every line end replaced by
+// ", ".
+QString ContactsEMailCell(const QString& Text);
+
 // Prefix + each of Columns, appended to List.
 QStringList AppendQualifiedColumns(QStringList List, const QString& Prefix, std::span<const char* const> Columns);
 

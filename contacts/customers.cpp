@@ -97,15 +97,12 @@ QString CustomersOrderBySql(const QString& SortOrder)
 
 int CustomerGenderImage(int Gender)
 {
-    return kCustomerGenderImageBase + (Gender >= 0 && Gender <= 3 ? Gender : 3);
+    return ContactsGenderImage(kCustomerGenderImageBase, Gender);
 }
 
 QString CustomerEMailText(const QString& EMail)
 {
-    QString text = EMail.trimmed();
-    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
-    text.replace(lineEnds, QStringLiteral(", "));
-    return text;
+    return ContactsEMailCell(EMail);
 }
 
 // ---------------------------------------------------------------------------

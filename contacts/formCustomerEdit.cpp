@@ -103,6 +103,13 @@ const struct {
     {"Cust|lvLicensesId", "Id"},               {"Cust|lvLicensesFiles", "Dateien"},
 };
 
+// The owner of the licence write-error message: the main window when the
+// dialog has a parent.
+QWidget* MessageOwner(QWidget* Dialog)
+{
+    return Dialog->parentWidget() ? Dialog->parentWidget()->window() : Dialog;
+}
+
 QString DayText(qint64 Day)
 {
     return Day > 0 && Day < 2958466 ? QLocale().toString(DayNumberToDate(int(Day)), QLocale::ShortFormat) : QString();
@@ -622,7 +629,7 @@ void TfrmCustomerEdit::AddLicense()
     TWaitCursor wait;
     const qint64 id = InsertLicense(*MainDatabase, record);
     if (id < 0)
-        ShowContactsWriteError(parentWidget() ? parentWidget()->window() : this);
+        ShowContactsWriteError(MessageOwner(this));
     LoadLicensesList(id, TLicensesFilter());
 }
 
@@ -641,7 +648,7 @@ void TfrmCustomerEdit::EditLicense()
         return;
     TWaitCursor wait;
     if (!UpdateLicense(*MainDatabase, record))
-        ShowContactsWriteError(parentWidget() ? parentWidget()->window() : this);
+        ShowContactsWriteError(MessageOwner(this));
     LoadLicensesList(-1, TLicensesFilter());
 }
 

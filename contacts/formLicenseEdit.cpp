@@ -37,6 +37,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 // Items := List (sorted unless by usage), then with Extra one empty entry
@@ -305,12 +307,11 @@ void TfrmLicenseEdit::LoadConfirmTemplate(const QString& Path)
     if (Path.isEmpty() || !QFileInfo(Path).isFile())
         return;
     const QString text = ReadFileText(Path);
-    if (m_Customer) {
-        const TConfirmValues values = ConfirmValuesOfRecords(m_Customer->Record(), Record());
-        txtConfirmData->setPlainText(CrLfToWidgetText(ExpandConfirmTemplate(text, &values)));
-    } else {
-        txtConfirmData->setPlainText(CrLfToWidgetText(ExpandConfirmTemplate(text, nullptr)));
-    }
+    // Without the customer dialog the template is expanded without values.
+    std::optional<TConfirmValues> values;
+    if (m_Customer)
+        values = ConfirmValuesOfRecords(m_Customer->Record(), Record());
+    txtConfirmData->setPlainText(CrLfToWidgetText(ExpandConfirmTemplate(text, values ? &*values : nullptr)));
 }
 
 void TfrmLicenseEdit::tbConfirmTemplateClick()

@@ -63,15 +63,12 @@ QString PersonsOrderBySql(const QString& SortOrder)
 
 int PersonGenderImage(int Gender)
 {
-    return kGenderImageBase + (Gender >= 0 && Gender <= 3 ? Gender : 3);
+    return ContactsGenderImage(kGenderImageBase, Gender);
 }
 
 QString PersonEMailText(const QString& PrivEMail, const QString& WorkEMail)
 {
-    QString text = (PrivEMail + QStringLiteral("\r\n") + WorkEMail).trimmed();
-    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
-    text.replace(lineEnds, QStringLiteral(", "));
-    return text;
+    return ContactsEMailCell(PrivEMail + QStringLiteral("\r\n") + WorkEMail);
 }
 
 QString FirstEMailAddress(const QString& EMailText)
