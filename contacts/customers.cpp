@@ -1,11 +1,11 @@
 #include "contacts/customers.h"
 
 #include "contacts/contactsdb.h"
+#include "contacts/contactsrows.h"
 #include "core/listsort.h"
 #include "core/sqlitedb.h"
 #include "core/sqlsort.h"
 #include "core/timeutils.h"
-#include "mainwindow/attachedfiles.h"
 
 #include <QRegularExpression>
 
@@ -35,54 +35,26 @@ const char* const kCustFields[] = {
     "website"};
 const char* const kLicFields[] = {"number", "licensekey", "type", "model", "product", "addinfo", "comment", "regdata"};
 
-QStringList Qualified(const char* Table, std::initializer_list<const char*> Columns)
+QStringList Qualified(const char* Table, std::span<const char* const> Columns)
 {
-    QStringList l;
-    for (const char* c : Columns)
-        l.append(QLatin1String(Table) + QLatin1Char('.') + QLatin1String(c));
-    return l;
+    return AppendQualifiedColumns({}, QLatin1String(Table) + QLatin1Char('.'), Columns);
 }
 
-template <size_t N>
-QStringList Qualified(const char* Table, const char* const (&Columns)[N])
+QStringList Qualified(const char* Table, std::initializer_list<const char*> Columns)
 {
-    QStringList l;
-    for (const char* c : Columns)
-        l.append(QLatin1String(Table) + QLatin1Char('.') + QLatin1String(c));
-    return l;
+    return Qualified(Table, std::span(Columns.begin(), Columns.size()));
 }
 
 const QStringList& CustomersWhitelist()
 {
-    static const QStringList list = [] {
-        QStringList l{QStringLiteral("customers.id")};
-        for (const char* c : kCustomerColumns)
-            l.append(QStringLiteral("customers.") + QLatin1String(c));
-        return l;
-    }();
+    static const QStringList list =
+        AppendQualifiedColumns({QStringLiteral("customers.id")}, QStringLiteral("customers."), kCustomerColumns);
     return list;
 }
 
 // The validity condition of one licence row; binds Today once.
 const QString kValidSql = QStringLiteral("(licenses.isinvalid <> 1 AND (licenses.datevalidto = 0 OR licenses.datevalidto >= ?))");
 const QString kInvalidSql = QStringLiteral("(licenses.isinvalid = 1 OR (licenses.datevalidto > 0 AND licenses.datevalidto < ?))");
-
-QString ValueOf(const std::array<const char*, 27>& Columns, const std::array<QString, 27>& Values, const char* Column)
-{
-    for (size_t i = 0; i < Columns.size(); ++i)
-        if (qstrcmp(Columns[i], Column) == 0)
-            return Values[i];
-    return QString();
-}
-
-template <size_t N>
-int IndexOf(const std::array<const char*, N>& Columns, const char* Column)
-{
-    for (size_t i = 0; i < N; ++i)
-        if (qstrcmp(Columns[i], Column) == 0)
-            return int(i);
-    return -1;
-}
 
 qint64 WholeNumber(const QString& Text)
 {
@@ -91,27 +63,11 @@ qint64 WholeNumber(const QString& Text)
     return ok ? n : 0;
 }
 
-bool RunInTransaction(TSQLiteDatabase& Db, const std::function<bool(QStringList& Copies)>& Body)
-{
-    if (!ContactsExec(Db, QStringLiteral("BEGIN EXCLUSIVE TRANSACTION;")))
-        return false;
-    QStringList copies;
-    if (Body(copies) && ContactsExec(Db, QStringLiteral("COMMIT TRANSACTION;"))) {
-        RemoveAttachmentCopies(copies);
-        return true;
-    }
-    ContactsExec(Db, QStringLiteral("ROLLBACK TRANSACTION;"));
-    return false;
-}
-
 // Deletes one licence's row and attached-file rows inside a transaction.
 bool DeleteLicenseRows(TSQLiteDatabase& Db, qint64 Id, const QString& Dir, QStringList& Copies)
 {
-    QStringList paths;
-    const bool ok = DeleteAttachedFileRows(Db, kFilesOwnerLicense, Id, Dir, paths)
-                    && ContactsExec(Db, QStringLiteral("DELETE FROM licenses WHERE id=?;"), {Id});
-    Copies += paths;
-    return ok;
+    return DeleteOwnedFileRows(Db, kFilesOwnerLicense, Id, Dir, Copies)
+           && ContactsExec(Db, QStringLiteral("DELETE FROM licenses WHERE id=?;"), {Id});
 }
 
 } // namespace
@@ -141,15 +97,12 @@ QString CustomersOrderBySql(const QString& SortOrder)
 
 int CustomerGenderImage(int Gender)
 {
-    return kCustomerGenderImageBase + (Gender >= 0 && Gender <= 3 ? Gender : 3);
+    return ContactsGenderImage(kCustomerGenderImageBase, Gender);
 }
 
 QString CustomerEMailText(const QString& EMail)
 {
-    QString text = EMail.trimmed();
-    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
-    text.replace(lineEnds, QStringLiteral(", "));
-    return text;
+    return ContactsEMailCell(EMail);
 }
 
 // ---------------------------------------------------------------------------
@@ -177,15 +130,7 @@ TLicenseFilter LicenseFilterOf(int Index)
 
 TCustomersFilter CustomersSearchFilter(const QString& SearchText, TCustomersFieldSet Fields)
 {
-    const TContactsSearchText t = ParseContactsSearchText(SearchText);
-    TCustomersFilter f;
-    f.Fields = Fields;
-    f.Kind = t.Kind == TContactsSearchText::Nothing ? TCustomersFilter::Nothing
-             : t.Kind == TContactsSearchText::All   ? TCustomersFilter::All
-                                                    : TCustomersFilter::Search;
-    f.Pattern = t.Pattern;
-    f.Negate = t.Negate;
-    return f;
+    return ContactsSearchFilter<TCustomersFilter>(SearchText, Fields);
 }
 
 TCustomersFilter CustomersOneCustomerFilter(qint64 CustomerId)
@@ -263,15 +208,12 @@ TCustomersSql CustomersListSql(const TCustomersListRequest& Request)
     bool licenceFields = false;
     bool customerFields = false;
     if (f.Kind == TCustomersFilter::Search) {
-        const QString op = f.Negate ? QStringLiteral(" NOT LIKE ?") : QStringLiteral(" LIKE ?");
-        QStringList t;
-        for (const QString& c : CustomersSearchColumns(f.Fields)) {
-            t.append(c + op);
-            sql.TextParams.push_back(f.Pattern);
+        const QStringList columns = CustomersSearchColumns(f.Fields);
+        for (const QString& c : columns) {
             licenceFields = licenceFields || c.startsWith(QLatin1String("licenses."));
             customerFields = customerFields || c.startsWith(QLatin1String("customers."));
         }
-        terms = QLatin1Char('(') + t.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        terms = QLatin1Char('(') + ContactsLikeTerms(columns, f.Pattern, f.Negate, sql.TextParams) + QLatin1Char(')');
     }
     QString from = QStringLiteral(" FROM customers");
     QString where;
@@ -322,46 +264,29 @@ TCustomersSql CustomersListSql(const TCustomersListRequest& Request)
 TCustomersListResult QueryCustomersList(TSQLiteDatabase& Db, const TCustomersListRequest& Request)
 {
     TCustomersListResult r;
-    r.PageCount = Request.UsePageView ? Request.PageCount : 1;
-    if (Request.Filter.Kind == TCustomersFilter::Nothing) {
-        r.PageCount = 1;
+    if (!StartContactsList(Request, Request.Filter.Kind == TCustomersFilter::Nothing, r))
         return r;
-    }
     const TCustomersSql sql = CustomersListSql(Request);
     TSqlParams params;
     if (sql.UsesToday)
         params.push_back(qint64(Request.Today));
     for (const QString& p : sql.TextParams)
         params.push_back(p);
-    try {
-        TPagedQuery q{sql.Select, sql.Count, params, Request.UsePageView, Request.ItemsPerPage, Request.Recount};
-        r.Page = Request.Page;
-        int pageCount = Request.PageCount;
-        auto t = RunPagedQuery(Db, q, r.Page, pageCount);
-        if (Request.UsePageView)
-            r.PageCount = pageCount;
-        r.Rows.reserve(size_t(t->RowCount()));
-        for (; !t->Eof(); t->Next()) {
-            TCustomerRow row;
-            row.Id = ContactsIntCell(*t, 0);
-            row.Name = t->FieldAsString(1);
-            row.FirstName = t->FieldAsString(2);
-            row.Gender = t->IsNull(3) ? 3 : int(t->FieldAsInteger(3));
-            row.RegName = t->FieldAsString(4);
-            row.Firm = t->FieldAsString(5);
-            row.Dept = t->FieldAsString(6);
-            row.EMail = t->FieldAsString(7);
-            r.Rows.push_back(std::move(row));
-        }
-    } catch (const ESQLiteException&) {
-        r.Ok = false;
-        r.Rows.clear();
+    const bool read = ReadContactsList(Db, sql.Select, sql.Count, params, Request, r, [](const TSQLiteTable& T) {
+        TCustomerRow row;
+        row.Id = ContactsIntCell(T, 0);
+        row.Name = T.FieldAsString(1);
+        row.FirstName = T.FieldAsString(2);
+        row.Gender = ContactsGenderCell(T, 3);
+        row.RegName = T.FieldAsString(4);
+        row.Firm = T.FieldAsString(5);
+        row.Dept = T.FieldAsString(6);
+        row.EMail = T.FieldAsString(7);
+        return row;
+    });
+    if (!read)
         return r;
-    }
-    std::vector<qint64> ids;
-    ids.reserve(r.Rows.size());
-    for (const TCustomerRow& row : r.Rows)
-        ids.push_back(row.Id);
+    const std::vector<qint64> ids = ContactsRowIds(r.Rows);
     // The licence icons: per customer whether it has licences and whether
     // one of them is invalid, grouped by owner through the index.
     QHash<qint64, int> images;
@@ -396,17 +321,6 @@ const std::array<const char*, 27>& CustomerColumns()
     return kCustomerColumns;
 }
 
-QString TCustomerRecord::Value(const char* Column) const
-{
-    return ValueOf(kCustomerColumns, Values, Column);
-}
-
-void TCustomerRecord::SetValue(const char* Column, const QString& Text)
-{
-    if (const int i = IndexOf(kCustomerColumns, Column); i >= 0)
-        Values[size_t(i)] = Text;
-}
-
 namespace {
 
 // Reads the columns of one row of Table into Values; number columns as
@@ -415,28 +329,18 @@ template <size_t N>
 bool ReadRow(TSQLiteDatabase& Db, const char* Table, qint64 Id, const std::array<const char*, N>& Columns,
              std::array<QString, N>& Values, bool (*IsNumber)(const char*), qint64* CustomerId)
 {
-    try {
-        auto t = Db.GetTable(QStringLiteral("SELECT * FROM ") + QLatin1String(Table) + QStringLiteral(" WHERE id = ?;"),
-                             TSqlParams{Id});
-        if (t->RowCount() != 1)
-            return false;
-        for (size_t i = 0; i < N; ++i) {
-            const int index = t->FieldIndex(QLatin1String(Columns[i]));
-            if (index < 0)
-                Values[i].clear();
-            else if (IsNumber(Columns[i]))
-                Values[i] = QString::number(WholeNumber(t->FieldAsString(index)));
-            else
-                Values[i] = t->FieldAsString(index);
-        }
-        if (CustomerId) {
-            const int index = t->FieldIndex(QStringLiteral("customerid"));
-            *CustomerId = index < 0 ? -1 : WholeNumber(t->FieldAsString(index));
-        }
-        return true;
-    } catch (const ESQLiteException&) {
-        return false;
-    }
+    std::function<void(const TSQLiteTable&)> rest;
+    if (CustomerId)
+        rest = [CustomerId](const TSQLiteTable& T) {
+            const int index = T.FieldIndex(QStringLiteral("customerid"));
+            *CustomerId = index < 0 ? -1 : WholeNumber(T.FieldAsString(index));
+        };
+    return ReadContactsRow(
+        Db, Table, Id, Columns, Values,
+        [&](const TSQLiteTable& T, size_t Column, int Field) {
+            return IsNumber(Columns[Column]) ? QString::number(WholeNumber(T.FieldAsString(Field))) : T.FieldAsString(Field);
+        },
+        rest);
 }
 
 bool IsCustomerNumberColumn(const char* Column)
@@ -460,39 +364,6 @@ TSqlParams RowParams(const std::array<const char*, N>& Columns, const std::array
     return p;
 }
 
-template <size_t N>
-qint64 InsertRow(TSQLiteDatabase& Db, const QString& Table, const std::array<const char*, N>& Columns, TSqlParams Params,
-                 const QString& FirstColumn)
-{
-    QStringList cols, marks;
-    if (!FirstColumn.isEmpty()) {
-        cols.append(FirstColumn);
-        marks.append(QStringLiteral("?"));
-    }
-    for (const char* c : Columns) {
-        cols.append(QLatin1String(c));
-        marks.append(QStringLiteral("?"));
-    }
-    if (!ContactsExec(Db, QStringLiteral("INSERT INTO ") + Table + QLatin1Char('(') + cols.join(QLatin1Char(','))
-                              + QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QStringLiteral(");"),
-                      Params))
-        return -1;
-    return Db.GetLastInsertRowID();
-}
-
-template <size_t N>
-bool UpdateRow(TSQLiteDatabase& Db, const QString& Table, const std::array<const char*, N>& Columns, TSqlParams Params,
-               qint64 Id)
-{
-    QStringList sets;
-    for (const char* c : Columns)
-        sets.append(QLatin1String(c) + QStringLiteral("=?"));
-    Params.push_back(Id);
-    return ContactsExec(Db, QStringLiteral("UPDATE ") + Table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-                                + QStringLiteral(" WHERE id=?;"),
-                        Params);
-}
-
 } // namespace
 
 bool ReadCustomer(TSQLiteDatabase& Db, qint64 Id, TCustomerRecord& Record)
@@ -503,21 +374,21 @@ bool ReadCustomer(TSQLiteDatabase& Db, qint64 Id, TCustomerRecord& Record)
 
 qint64 InsertCustomer(TSQLiteDatabase& Db, const TCustomerRecord& Record)
 {
-    return InsertRow(Db, QStringLiteral("customers"), kCustomerColumns,
-                     RowParams(kCustomerColumns, Record.Values, IsCustomerNumberColumn), QString());
+    return InsertContactsRow(Db, QStringLiteral("customers"), kCustomerColumns,
+                             RowParams(kCustomerColumns, Record.Values, IsCustomerNumberColumn));
 }
 
 bool UpdateCustomer(TSQLiteDatabase& Db, const TCustomerRecord& Record)
 {
-    return UpdateRow(Db, QStringLiteral("customers"), kCustomerColumns,
-                     RowParams(kCustomerColumns, Record.Values, IsCustomerNumberColumn), Record.Id);
+    return UpdateContactsRow(Db, QStringLiteral("customers"), kCustomerColumns,
+                             RowParams(kCustomerColumns, Record.Values, IsCustomerNumberColumn), Record.Id);
 }
 
 bool DeleteCustomers(TSQLiteDatabase& Db, const QList<qint64>& Ids, const QString& AttachmentsDir)
 {
     if (Ids.isEmpty())
         return true;
-    return RunInTransaction(Db, [&](QStringList& Copies) {
+    return RunContactsDelete(Db, [&](QStringList& Copies) {
         for (qsizetype i = Ids.size() - 1; i >= 0; --i) {
             const qint64 id = Ids.at(i);
             std::vector<qint64> licences;
@@ -531,11 +402,9 @@ bool DeleteCustomers(TSQLiteDatabase& Db, const QList<qint64>& Ids, const QStrin
             for (qint64 lic : licences)
                 if (!DeleteLicenseRows(Db, lic, AttachmentsDir, Copies))
                     return false;
-            QStringList paths;
             if (!ContactsExec(Db, QStringLiteral("DELETE FROM customers WHERE id=?;"), {id})
-                || !DeleteAttachedFileRows(Db, kFilesOwnerCustomer, id, AttachmentsDir, paths))
+                || !DeleteOwnedFileRows(Db, kFilesOwnerCustomer, id, AttachmentsDir, Copies))
                 return false;
-            Copies += paths;
         }
         return true;
     });
@@ -567,18 +436,6 @@ const std::array<const char*, 17>& LicenseColumns()
     return kLicenseColumns;
 }
 
-QString TLicenseRecord::Value(const char* Column) const
-{
-    const int i = IndexOf(kLicenseColumns, Column);
-    return i < 0 ? QString() : Values[size_t(i)];
-}
-
-void TLicenseRecord::SetValue(const char* Column, const QString& Text)
-{
-    if (const int i = IndexOf(kLicenseColumns, Column); i >= 0)
-        Values[size_t(i)] = Text;
-}
-
 bool ReadLicense(TSQLiteDatabase& Db, qint64 Id, TLicenseRecord& Record)
 {
     Record.Id = Id;
@@ -590,20 +447,20 @@ qint64 InsertLicense(TSQLiteDatabase& Db, const TLicenseRecord& Record)
     TSqlParams p{Record.CustomerId};
     const TSqlParams rest = RowParams(kLicenseColumns, Record.Values, IsLicenseNumberColumn);
     p.insert(p.end(), rest.begin(), rest.end());
-    return InsertRow(Db, QStringLiteral("licenses"), kLicenseColumns, p, QStringLiteral("customerid"));
+    return InsertContactsRow(Db, QStringLiteral("licenses"), kLicenseColumns, p, QStringLiteral("customerid"));
 }
 
 bool UpdateLicense(TSQLiteDatabase& Db, const TLicenseRecord& Record)
 {
-    return UpdateRow(Db, QStringLiteral("licenses"), kLicenseColumns,
-                     RowParams(kLicenseColumns, Record.Values, IsLicenseNumberColumn), Record.Id);
+    return UpdateContactsRow(Db, QStringLiteral("licenses"), kLicenseColumns,
+                             RowParams(kLicenseColumns, Record.Values, IsLicenseNumberColumn), Record.Id);
 }
 
 bool DeleteLicenses(TSQLiteDatabase& Db, const QList<qint64>& Ids, const QString& AttachmentsDir)
 {
     if (Ids.isEmpty())
         return true;
-    return RunInTransaction(Db, [&](QStringList& Copies) {
+    return RunContactsDelete(Db, [&](QStringList& Copies) {
         for (qsizetype i = Ids.size() - 1; i >= 0; --i)
             if (!DeleteLicenseRows(Db, Ids.at(i), AttachmentsDir, Copies))
                 return false;
@@ -643,15 +500,7 @@ QString LicensesDefaultSortOrder()
 
 TLicensesFilter LicensesSearchFilter(const QString& SearchText, TLicensesFieldSet Fields)
 {
-    const TContactsSearchText t = ParseContactsSearchText(SearchText);
-    TLicensesFilter f;
-    f.Fields = Fields;
-    f.Kind = t.Kind == TContactsSearchText::Nothing ? TLicensesFilter::Nothing
-             : t.Kind == TContactsSearchText::All   ? TLicensesFilter::All
-                                                    : TLicensesFilter::Search;
-    f.Pattern = t.Pattern;
-    f.Negate = t.Negate;
-    return f;
+    return ContactsSearchFilter<TLicensesFilter>(SearchText, Fields);
 }
 
 std::vector<TLicenseRow> QueryLicensesList(TSQLiteDatabase& Db, qint64 CustomerId, const TLicensesFilter& Filter,
@@ -662,23 +511,13 @@ std::vector<TLicenseRow> QueryLicensesList(TSQLiteDatabase& Db, qint64 CustomerI
         *Ok = true;
     if (Filter.Kind == TLicensesFilter::Nothing || Validity == TLicenseFilter::None)
         return rows;
-    static const QStringList whitelist = [] {
-        QStringList l{QStringLiteral("id")};
-        for (const char* c : kLicenseColumns)
-            l.append(QLatin1String(c));
-        return l;
-    }();
+    static const QStringList whitelist = AppendQualifiedColumns({QStringLiteral("id")}, QString(), kLicenseColumns);
     TSqlParams p{CustomerId};
     QString condition;
-    if (Filter.Kind == TLicensesFilter::Search) {
-        const QString op = Filter.Negate ? QStringLiteral(" NOT LIKE ?") : QStringLiteral(" LIKE ?");
-        QStringList terms;
-        for (const QString& c : LicensesSearchColumns(Filter.Fields)) {
-            terms.append(c + op);
-            p.push_back(Filter.Pattern);
-        }
-        condition = QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
+    if (Filter.Kind == TLicensesFilter::Search)
+        condition = QStringLiteral(" AND (")
+                    + ContactsLikeTerms(LicensesSearchColumns(Filter.Fields), Filter.Pattern, Filter.Negate, p)
+                    + QLatin1Char(')');
     try {
         auto t = Db.GetTable(QStringLiteral("SELECT id,type,model,product,version,count,dateissue,datevalidto,isinvalid "
                                             "FROM licenses WHERE customerid = ?")
@@ -707,10 +546,7 @@ std::vector<TLicenseRow> QueryLicensesList(TSQLiteDatabase& Db, qint64 CustomerI
             *Ok = false;
         return rows;
     }
-    std::vector<qint64> ids;
-    for (const TLicenseRow& r : rows)
-        ids.push_back(r.Id);
-    const QHash<qint64, QString> files = OwnerFilesTexts(Db, kFilesOwnerLicense, ids);
+    const QHash<qint64, QString> files = OwnerFilesTexts(Db, kFilesOwnerLicense, ContactsRowIds(rows));
     for (TLicenseRow& r : rows)
         r.FilesText = files.value(r.Id);
     return rows;

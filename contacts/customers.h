@@ -11,6 +11,8 @@
 // ParseCustomersLastSearch, a strict grammar of exactly the forms
 // CustomersFilterText writes, never pasted into SQL.
 
+#include "contacts/contactsrecord.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -130,11 +132,9 @@ TCustomersListResult QueryCustomersList(TSQLiteDatabase& Db, const TCustomersLis
 
 const std::array<const char*, 27>& CustomerColumns();
 
-struct TCustomerRecord {
+// Values: gender and birthdate as numbers.
+struct TCustomerRecord : TContactsRecordValues<27, CustomerColumns> {
     qint64 Id = -1;
-    std::array<QString, 27> Values;   // indexed like CustomerColumns(); gender and birthdate as numbers
-    QString Value(const char* Column) const;
-    void SetValue(const char* Column, const QString& Text);
 };
 
 bool ReadCustomer(TSQLiteDatabase& Db, qint64 Id, TCustomerRecord& Record);
@@ -157,12 +157,10 @@ QString NextRecordNumber(TSQLiteDatabase& Db, const QString& Table, const QStrin
 
 const std::array<const char*, 17>& LicenseColumns();   // without customerid
 
-struct TLicenseRecord {
+// Values: numbers as text.
+struct TLicenseRecord : TContactsRecordValues<17, LicenseColumns> {
     qint64 Id = -1;
     qint64 CustomerId = -1;
-    std::array<QString, 17> Values;   // numbers as text
-    QString Value(const char* Column) const;
-    void SetValue(const char* Column, const QString& Text);
 };
 
 bool ReadLicense(TSQLiteDatabase& Db, qint64 Id, TLicenseRecord& Record);

@@ -1,6 +1,7 @@
 #include "contacts/formCustomerEdit.h"
 
 #include "contacts/contactsdb.h"
+#include "contacts/contactsdialog.h"
 #include "contacts/contactsui.h"
 #include "contacts/daypicker.h"
 #include "contacts/formLicenseEdit.h"
@@ -49,42 +50,33 @@
 
 namespace {
 
-// A control of the dialog: its name, its column, its caption, its kind.
-struct TField {
-    const char* Name;
-    const char* Column;
-    const char* Key;
-    const char* Caption;
-    enum { Edit, Memo, Combo } Kind;
+const TContactsField kCustomerFields[] = {
+    {"txtCustNo", "custno", "Cust|lblCustNo", "Kundennummer:", TContactsField::Edit},
+    {"txtRegName", "regname", "Cust|lblRegName", "Kundenname:", TContactsField::Edit},
+    {"txtFirm", "firm", "Cust|lblFirm", "Firma:", TContactsField::Edit},
+    {"txtDept", "dept", "Cust|lblDept", "Abteilung:", TContactsField::Edit},
+    {"txtUStId", "ustid", "Cust|lblUStId", "USt-IdNr.:", TContactsField::Edit},
+    {"cbState", "state", "Cust|lblState", "Land / Staat:", TContactsField::Combo},
+    {"cbCountry", "country", "Cust|lblCountry", "Bundesland:", TContactsField::Combo},
+    {"txtPostalCode", "postalcode", "Cust|lblPostalCode", "Postleitzahl:", TContactsField::Edit},
+    {"txtCity", "city", "Cust|lblCity", "Ort:", TContactsField::Edit},
+    {"txtStreet", "street", "Cust|lblStreet", "Straße:", TContactsField::Memo},
+    {"txtNumber", "number", "Cust|lblNumber", "Hausnr. / Stiege / Tür:", TContactsField::Edit},
 };
 
-const TField kCustomerFields[] = {
-    {"txtCustNo", "custno", "Cust|lblCustNo", "Kundennummer:", TField::Edit},
-    {"txtRegName", "regname", "Cust|lblRegName", "Kundenname:", TField::Edit},
-    {"txtFirm", "firm", "Cust|lblFirm", "Firma:", TField::Edit},
-    {"txtDept", "dept", "Cust|lblDept", "Abteilung:", TField::Edit},
-    {"txtUStId", "ustid", "Cust|lblUStId", "USt-IdNr.:", TField::Edit},
-    {"cbState", "state", "Cust|lblState", "Land / Staat:", TField::Combo},
-    {"cbCountry", "country", "Cust|lblCountry", "Bundesland:", TField::Combo},
-    {"txtPostalCode", "postalcode", "Cust|lblPostalCode", "Postleitzahl:", TField::Edit},
-    {"txtCity", "city", "Cust|lblCity", "Ort:", TField::Edit},
-    {"txtStreet", "street", "Cust|lblStreet", "Straße:", TField::Memo},
-    {"txtNumber", "number", "Cust|lblNumber", "Hausnr. / Stiege / Tür:", TField::Edit},
-};
-
-const TField kContactFields[] = {
-    {"txtName", "name", "Cust|lblName", "Familienname:", TField::Edit},
-    {"txtFirstName", "firstname", "Cust|lblFirstName", "Vorname:", TField::Edit},
-    {"txtMidName", "midname", "Cust|lblMidName", "Mittelname:", TField::Edit},
-    {"txtAlias", "alias", "Cust|lblAlias", "Aliasname:", TField::Edit},
-    {"cbPrefix", "prefix", "Cust|lblPrefix", "Anrede:", TField::Combo},
-    {"cbSuffix", "suffix", "Cust|lblSuffix", "Namenszusatz:", TField::Combo},
-    {"txtTelephone", "telephone", "Cust|lblTelephone", "Festnetz:", TField::Edit},
-    {"txtMobile", "mobile", "Cust|lblMobile", "Mobil:", TField::Edit},
-    {"txtFax", "fax", "Cust|lblFax", "Fax:", TField::Edit},
-    {"txtMiscPhone", "miscphone", "Cust|lblMiscPhone", "Sonstige:", TField::Memo},
-    {"txtEMail", "email", "Cust|lblEMail", "E-Mail Adressen:", TField::Memo},
-    {"txtWebsite", "website", "Cust|lblWebsite", "Webseite:", TField::Edit},
+const TContactsField kContactFields[] = {
+    {"txtName", "name", "Cust|lblName", "Familienname:", TContactsField::Edit},
+    {"txtFirstName", "firstname", "Cust|lblFirstName", "Vorname:", TContactsField::Edit},
+    {"txtMidName", "midname", "Cust|lblMidName", "Mittelname:", TContactsField::Edit},
+    {"txtAlias", "alias", "Cust|lblAlias", "Aliasname:", TContactsField::Edit},
+    {"cbPrefix", "prefix", "Cust|lblPrefix", "Anrede:", TContactsField::Combo},
+    {"cbSuffix", "suffix", "Cust|lblSuffix", "Namenszusatz:", TContactsField::Combo},
+    {"txtTelephone", "telephone", "Cust|lblTelephone", "Festnetz:", TContactsField::Edit},
+    {"txtMobile", "mobile", "Cust|lblMobile", "Mobil:", TContactsField::Edit},
+    {"txtFax", "fax", "Cust|lblFax", "Fax:", TContactsField::Edit},
+    {"txtMiscPhone", "miscphone", "Cust|lblMiscPhone", "Sonstige:", TContactsField::Memo},
+    {"txtEMail", "email", "Cust|lblEMail", "E-Mail Adressen:", TContactsField::Memo},
+    {"txtWebsite", "website", "Cust|lblWebsite", "Webseite:", TContactsField::Edit},
 };
 
 const struct {
@@ -110,6 +102,13 @@ const struct {
     {"Cust|lvLicensesDateIssue", "Ausgestellt am"}, {"Cust|lvLicensesDateValidTo", "Gültig bis"},
     {"Cust|lvLicensesId", "Id"},               {"Cust|lvLicensesFiles", "Dateien"},
 };
+
+// The owner of the licence write-error message: the main window when the
+// dialog has a parent.
+QWidget* MessageOwner(QWidget* Dialog)
+{
+    return Dialog->parentWidget() ? Dialog->parentWidget()->window() : Dialog;
+}
 
 QString DayText(qint64 Day)
 {
@@ -150,18 +149,8 @@ TfrmCustomerEdit::TfrmCustomerEdit(qint64 CustomerId, QWidget* Parent) : QDialog
     pcCustomer->addTab(BuildMiscPage(), MainImage(19), QString());
     pcCustomer->setTabVisible(pcCustomer->indexOf(tabLicenses), m_CustomerId >= 0);
 
-    btnOk = Named(new QPushButton(this), QStringLiteral("btnOk"));
-    btnCancel = Named(new QPushButton(this), QStringLiteral("btnCancel"));
-    btnOk->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pcCustomer, 1);
-    layout->addLayout(buttons);
+    AddOkCancelRow(this, pcCustomer, btnOk, btnCancel);
     connect(btnOk, &QPushButton::clicked, this, [this] { RunContactsGuarded(this, [this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(pcCustomer, &QTabWidget::currentChanged, this, [this] { RunContactsGuarded(this, [this] { pcCustomerChange(); }); });
     connect(btnEMail, &QToolButton::clicked, this, &TfrmCustomerEdit::btnEMailClick);
     connect(btnWebsite, &QToolButton::clicked, this, &TfrmCustomerEdit::btnWebsiteClick);
@@ -170,13 +159,10 @@ TfrmCustomerEdit::TfrmCustomerEdit(qint64 CustomerId, QWidget* Parent) : QDialog
     ApplyLanguage();
     pmnuPlgCustNo = Named(new QMenu(this), QStringLiteral("pmnuPlgCustNo"));
     pmnuPlgRegData = Named(new QMenu(this), QStringLiteral("pmnuPlgRegData"));
-    CustNoValue = std::make_unique<TValueFieldControl>(
-        TValueField::CustNo, btnCustNo, pmnuPlgCustNo, Settings.Customers.LastCustNoPlgIdx,
-        [this] { return txtCustNo->text(); }, [this](const QString& T) { txtCustNo->setText(T); });
-    RegDataValue = std::make_unique<TValueFieldControl>(
-        TValueField::CustRegData, tbRegPlugin, pmnuPlgRegData, Settings.Customers.LastRegDataPlgIdx,
-        [this] { return WidgetTextToCrLf(txtRegData->toPlainText()); },
-        [this](const QString& T) { txtRegData->setPlainText(CrLfToWidgetText(T)); });
+    CustNoValue = LineEditValueField(TValueField::CustNo, btnCustNo, pmnuPlgCustNo, Settings.Customers.LastCustNoPlgIdx,
+                                     txtCustNo);
+    RegDataValue = MemoValueField(TValueField::CustRegData, tbRegPlugin, pmnuPlgRegData,
+                                  Settings.Customers.LastRegDataPlgIdx, txtRegData);
     FillPlgCustRegDataMenu();
     FillValueLists();
     Birthdate->CheckClick();
@@ -195,44 +181,41 @@ TfrmLicenseEdit* TfrmCustomerEdit::OpenLicenseDialog() const
     return m_LicenseDialog.data();
 }
 
-QWidget* TfrmCustomerEdit::BuildCustomerPage()
+// The rows of a page's field table; the customer number gets its value
+// button, the e-mail and web addresses their buttons, and the gender and the
+// birth date follow the alias name.
+void TfrmCustomerEdit::AddFieldRows(QWidget* Page, std::span<const TContactsField> Fields)
 {
-    tabCustomer = Named(new QWidget, QStringLiteral("tabCustomer"));
-    auto* f = new QFormLayout(tabCustomer);
-    for (const TField& d : kCustomerFields) {
-        QWidget* w = nullptr;
+    auto* f = new QFormLayout(Page);
+    for (const TContactsField& d : Fields) {
         const QString name = QLatin1String(d.Name);
-        if (d.Kind == TField::Combo) {
-            auto* c = Named(new QComboBox(tabCustomer), name);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            w = c;
-        } else if (d.Kind == TField::Memo) {
-            auto* m = Named(new QPlainTextEdit(tabCustomer), name);
-            m->setTabChangesFocus(true);
-            m->setMaximumHeight(64);
-            w = m;
-        } else {
-            w = Named(new QLineEdit(tabCustomer), name);
-        }
+        QWidget* w = NewFieldControl(d.Kind, Page, name);
         m_Columns.insert(QLatin1String(d.Column), w);
         QWidget* field = w;
         if (name == QLatin1String("txtCustNo")) {
             // The value button is connected by the confirmations module.
-            btnCustNo = Named(new QToolButton(tabCustomer), QStringLiteral("btnCustNo"));
-            btnCustNo->setIcon(MainImage(26));
-            btnCustNo->setEnabled(false);
-            field = new QWidget(tabCustomer);
-            auto* h = new QHBoxLayout(field);
-            h->setContentsMargins(0, 0, 0, 0);
-            w->setParent(field);
-            h->addWidget(w, 1);
-            h->addWidget(btnCustNo);
+            btnCustNo = NewValueButton(Page, QStringLiteral("btnCustNo"));
+            field = FieldWithButton(Page, w, btnCustNo);
+        } else if (name == QLatin1String("txtEMail") || name == QLatin1String("txtWebsite")) {
+            const bool mail = name == QLatin1String("txtEMail");
+            QToolButton* b = NewFieldButton(Page, mail ? QStringLiteral("btnEMail") : QStringLiteral("btnWebsite"), mail ? 16 : 28);
+            (mail ? btnEMail : btnWebsite) = b;
+            field = FieldWithButton(Page, w, b, Qt::AlignTop);
         }
-        auto* caption = new QLabel(Lang(d.Key, d.Caption), tabCustomer);
-        caption->setBuddy(w);
-        f->addRow(caption, field);
+        f->addRow(FieldCaption(d.Key, d.Caption, w, Page), field);
+        if (name == QLatin1String("txtAlias")) {
+            cbGender = Named(new QComboBox(Page), QStringLiteral("cbGender"));
+            f->addRow(new QLabel(Lang("Cust|lblGender", "Geschlecht:"), Page), cbGender);
+            Birthdate = new TDayPicker(QStringLiteral("chkBirthdate"), QStringLiteral("dtpBirthdate"), Page);
+            f->addRow(new QLabel(Lang("Cust|lblBirthdate", "Geburtsdatum:"), Page), Birthdate->Row());
+        }
     }
+}
+
+QWidget* TfrmCustomerEdit::BuildCustomerPage()
+{
+    tabCustomer = Named(new QWidget, QStringLiteral("tabCustomer"));
+    AddFieldRows(tabCustomer, kCustomerFields);
     txtCustNo = tabCustomer->findChild<QLineEdit*>(QStringLiteral("txtCustNo"));
     txtRegName = tabCustomer->findChild<QLineEdit*>(QStringLiteral("txtRegName"));
     cbState = tabCustomer->findChild<QComboBox*>(QStringLiteral("cbState"));
@@ -243,48 +226,7 @@ QWidget* TfrmCustomerEdit::BuildCustomerPage()
 QWidget* TfrmCustomerEdit::BuildContactPage()
 {
     tabContact = Named(new QWidget, QStringLiteral("tabContact"));
-    auto* f = new QFormLayout(tabContact);
-    for (const TField& d : kContactFields) {
-        const QString name = QLatin1String(d.Name);
-        QWidget* w = nullptr;
-        if (d.Kind == TField::Combo) {
-            auto* c = Named(new QComboBox(tabContact), name);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            w = c;
-        } else if (d.Kind == TField::Memo) {
-            auto* m = Named(new QPlainTextEdit(tabContact), name);
-            m->setTabChangesFocus(true);
-            m->setMaximumHeight(64);
-            w = m;
-        } else {
-            w = Named(new QLineEdit(tabContact), name);
-        }
-        m_Columns.insert(QLatin1String(d.Column), w);
-        QWidget* field = w;
-        if (name == QLatin1String("txtEMail") || name == QLatin1String("txtWebsite")) {
-            const bool mail = name == QLatin1String("txtEMail");
-            auto* b = Named(new QToolButton(tabContact), mail ? QStringLiteral("btnEMail") : QStringLiteral("btnWebsite"));
-            b->setIcon(MainImage(mail ? 16 : 28));
-            b->setAutoRaise(true);
-            (mail ? btnEMail : btnWebsite) = b;
-            field = new QWidget(tabContact);
-            auto* h = new QHBoxLayout(field);
-            h->setContentsMargins(0, 0, 0, 0);
-            w->setParent(field);
-            h->addWidget(w, 1);
-            h->addWidget(b, 0, Qt::AlignTop);
-        }
-        auto* caption = new QLabel(Lang(d.Key, d.Caption), tabContact);
-        caption->setBuddy(w);
-        f->addRow(caption, field);
-        if (name == QLatin1String("txtAlias")) {
-            cbGender = Named(new QComboBox(tabContact), QStringLiteral("cbGender"));
-            f->addRow(new QLabel(Lang("Cust|lblGender", "Geschlecht:"), tabContact), cbGender);
-            Birthdate = new TDayPicker(QStringLiteral("chkBirthdate"), QStringLiteral("dtpBirthdate"), tabContact);
-            f->addRow(new QLabel(Lang("Cust|lblBirthdate", "Geburtsdatum:"), tabContact), Birthdate->Row());
-        }
-    }
+    AddFieldRows(tabContact, kContactFields);
     txtName = tabContact->findChild<QLineEdit*>(QStringLiteral("txtName"));
     txtFirstName = tabContact->findChild<QLineEdit*>(QStringLiteral("txtFirstName"));
     txtMidName = tabContact->findChild<QLineEdit*>(QStringLiteral("txtMidName"));
@@ -297,19 +239,13 @@ QWidget* TfrmCustomerEdit::BuildContactPage()
 
 QWidget* TfrmCustomerEdit::BuildRegDataPage()
 {
-    tabRegData = Named(new QWidget, QStringLiteral("tabRegData"));
-    txtRegData = NewFixedMemo(tabRegData, QStringLiteral("txtRegData"));
+    tabRegData = NewTextToolBarPage(QStringLiteral("tabRegData"), QStringLiteral("txtRegData"), QStringLiteral("tbRegData"),
+                                    true, txtRegData, RegDataBar);
     m_Columns.insert(QStringLiteral("regdata"), txtRegData);
-    RegDataBar = new TTextToolBar(txtRegData, QStringLiteral("tbRegData"), true, tabRegData);
     RegDataBar->ToolBar()->addSeparator();
     // The plug-in value button is connected by the confirmations module.
-    tbRegPlugin = Named(new QToolButton(RegDataBar->ToolBar()), QStringLiteral("tbRegPlugin"));
-    tbRegPlugin->setIcon(MainImage(26));
-    tbRegPlugin->setEnabled(false);
+    tbRegPlugin = NewValueButton(RegDataBar->ToolBar(), QStringLiteral("tbRegPlugin"));
     RegDataBar->ToolBar()->addWidget(tbRegPlugin);
-    auto* l = new QVBoxLayout(tabRegData);
-    l->addWidget(RegDataBar->ToolBar());
-    l->addWidget(txtRegData, 1);
     return tabRegData;
 }
 
@@ -423,18 +359,12 @@ void TfrmCustomerEdit::ApplyLanguage()
                 {tabMisc, "Cust|tabMisc", "Sonstiges"}};
     for (const auto& t : tabs)
         pcCustomer->setTabText(pcCustomer->indexOf(t.Tab), Lang(t.Key, t.Default));
-    {
-        const QSignalBlocker block(cbGender);
-        const int index = cbGender->currentIndex();
-        cbGender->clear();
-        const std::pair<const char*, const char*> genders[] = {{"Cust|cbGenderM", "Männlich"},
-                                                               {"Cust|cbGenderF", "Weiblich"},
-                                                               {"Cust|cbGenderJ", "Juristisch"},
-                                                               {"Cust|cbGenderU", "Unbekannt"}};
-        for (int g = 0; g < 4; ++g)
-            cbGender->addItem(MainImage(CustomerGenderImage(g)), Lang(genders[g].first, genders[g].second));
-        cbGender->setCurrentIndex(index);
-    }
+    SetGenderItems(cbGender,
+                   {{"Cust|cbGenderM", "Männlich"},
+                    {"Cust|cbGenderF", "Weiblich"},
+                    {"Cust|cbGenderJ", "Juristisch"},
+                    {"Cust|cbGenderU", "Unbekannt"}},
+                   CustomerGenderImage);
     btnEMail->setToolTip(Lang("Cust|btnEMail", "E-Mail senden..."));
     btnWebsite->setToolTip(Lang("Cust|btnWebsite", "Webseite besuchen..."));
     btnCommentEdit->setToolTip(Lang("Cust|btnCommentEdit", "Kommentar bearbeiten..."));
@@ -473,8 +403,7 @@ void TfrmCustomerEdit::FillValueLists()
 {
     SetContactsComboList(cbPrefix, Settings.Persons.PrefixList);
     SetContactsComboList(cbSuffix, Settings.Persons.SuffixList);
-    SetContactsComboList(cbState, Settings.Persons.StateList);
-    SetContactsComboList(cbCountry, Settings.Persons.CountryList);
+    SetAddressComboLists(cbState, cbCountry);
 }
 
 void TfrmCustomerEdit::PrepareLicenseSearch()
@@ -523,9 +452,7 @@ void TfrmCustomerEdit::ShowFirstPage(bool New)
 
 void TfrmCustomerEdit::LoadRecord(const TCustomerRecord& Record)
 {
-    for (const char* c : CustomerColumns())
-        if (QWidget* w = m_Columns.value(QLatin1String(c)))
-            SetContactsControlText(w, Record.Value(c));
+    ShowColumnValues(m_Columns, CustomerColumns(), Record.Values);
     const int gender = Record.Value("gender").toInt();
     cbGender->setCurrentIndex(gender >= 0 && gender < 4 ? gender : -1);
     Birthdate->SetDayNumber(Record.Value("birthdate").toLongLong());
@@ -535,9 +462,7 @@ TCustomerRecord TfrmCustomerEdit::Record() const
 {
     TCustomerRecord r;
     r.Id = m_CustomerId;
-    for (const char* c : CustomerColumns())
-        if (QWidget* w = m_Columns.value(QLatin1String(c)))
-            r.SetValue(c, ContactsControlText(w));
+    TakeColumnValues(m_Columns, CustomerColumns(), r.Values);
     r.SetValue("gender", QString::number(cbGender->currentIndex()));
     r.SetValue("birthdate", QString::number(Birthdate->DayNumber()));
     return r;
@@ -556,31 +481,23 @@ void TfrmCustomerEdit::FillRegNameFromName()
 void TfrmCustomerEdit::btnOkClick()
 {
     FillRegNameFromName();
-    const std::pair<QComboBox*, QStringList*> lists[] = {{cbPrefix, &Settings.Persons.PrefixList},
-                                                         {cbSuffix, &Settings.Persons.SuffixList},
-                                                         {cbState, &Settings.Persons.StateList},
-                                                         {cbCountry, &Settings.Persons.CountryList}};
-    for (const auto& l : lists)
-        RememberComboText(l.first, *l.second);
+    RememberComboTexts({{cbPrefix, &Settings.Persons.PrefixList},
+                        {cbSuffix, &Settings.Persons.SuffixList},
+                        {cbState, &Settings.Persons.StateList},
+                        {cbCountry, &Settings.Persons.CountryList}});
     accept();
 }
 
 void TfrmCustomerEdit::pcCustomerChange()
 {
-    RememberComboText(cbState, Settings.Persons.StateList);
-    RememberComboText(cbCountry, Settings.Persons.CountryList);
-    SetContactsComboList(cbState, Settings.Persons.StateList);
-    SetContactsComboList(cbCountry, Settings.Persons.CountryList);
+    RefreshAddressCombos(cbState, cbCountry);
     if (pcCustomer->currentWidget() == tabCustomer)
         FillRegNameFromName();
 }
 
 void TfrmCustomerEdit::btnEMailClick()
 {
-    QString address = txtEMail->textCursor().selectedText().trimmed();
-    if (address.isEmpty())
-        address = txtEMail->document()->firstBlock().text().trimmed();
-    OpenMailTo(this, address.section(QChar(0x2029), 0, 0));
+    MailToMemoAddress(this, txtEMail);
 }
 
 void TfrmCustomerEdit::btnWebsiteClick()
@@ -712,7 +629,7 @@ void TfrmCustomerEdit::AddLicense()
     TWaitCursor wait;
     const qint64 id = InsertLicense(*MainDatabase, record);
     if (id < 0)
-        ShowContactsWriteError(parentWidget() ? parentWidget()->window() : this);
+        ShowContactsWriteError(MessageOwner(this));
     LoadLicensesList(id, TLicensesFilter());
 }
 
@@ -731,7 +648,7 @@ void TfrmCustomerEdit::EditLicense()
         return;
     TWaitCursor wait;
     if (!UpdateLicense(*MainDatabase, record))
-        ShowContactsWriteError(parentWidget() ? parentWidget()->window() : this);
+        ShowContactsWriteError(MessageOwner(this));
     LoadLicensesList(-1, TLicensesFilter());
 }
 
@@ -776,9 +693,7 @@ void TfrmCustomerEdit::showEvent(QShowEvent* Event)
     if (m_Shown)
         return;
     m_Shown = true;
-    RestoreColumnLayout(Files->List(), Settings.Customers.FilesColumnData, 4);
-    SetColumnAutoSize(Files->List(), 2, Settings.ListAutoSize);
-    Files->LoadFilesList();
+    ShowDialogFilesPane(Files, Settings.Customers.FilesColumnData);
     if (m_CustomerId >= 0) {
         RestoreColumnLayout(lvLicenses, Settings.Licenses.ColumnData, kLicensesColumnCount);
         m_LicensesLaidOut = true;

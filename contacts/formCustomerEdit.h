@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <span>
 
 class QComboBox;
 class QLineEdit;
@@ -27,6 +28,7 @@ class TFilesPane;
 class TTextToolBar;
 class TfrmLicenseEdit;
 class TValueFieldControl;
+struct TContactsField;
 
 class TfrmCustomerEdit : public QDialog {
     Q_OBJECT
@@ -98,6 +100,7 @@ protected:
     void done(int Result) override;
 
 private:
+    void AddFieldRows(QWidget* Page, std::span<const TContactsField> Fields);
     QWidget* BuildCustomerPage();
     QWidget* BuildContactPage();
     QWidget* BuildRegDataPage();

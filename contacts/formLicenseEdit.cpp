@@ -1,6 +1,7 @@
 #include "contacts/formLicenseEdit.h"
 
 #include "contacts/confirmmail.h"
+#include "contacts/contactsdialog.h"
 #include "contacts/contactsui.h"
 #include "contacts/daypicker.h"
 #include "contacts/formCustomerEdit.h"
@@ -36,21 +37,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
+#include <optional>
 
-QComboBox* FreeCombo(QWidget* Parent, const QString& Name)
-{
-    auto* c = Named(new QComboBox(Parent), Name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
+namespace {
 
 // Items := List (sorted unless by usage), then with Extra one empty entry
 // and every trimmed, non-empty Extra value not yet listed (case ignored).
 void FillCombo(QComboBox* Combo, const QStringList& List, const QStringList& Extra, bool WithExtra)
 {
-    const QString text = Combo->currentText();
     QStringList items = List;
     if (WithExtra) {
         items.append(QString());
@@ -60,11 +54,7 @@ void FillCombo(QComboBox* Combo, const QStringList& List, const QStringList& Ext
                 items.append(v);
         }
     }
-    if (!Settings.ListSortByUsage)
-        items.sort(Qt::CaseInsensitive);
-    Combo->clear();
-    Combo->addItems(items);
-    Combo->setCurrentText(text);
+    SetContactsComboList(Combo, items);
 }
 
 QStringList ProjectValues(const char* Column)
@@ -92,14 +82,14 @@ TfrmLicenseEdit::TfrmLicenseEdit(qint64 LicenseId, TfrmCustomerEdit* Customer)
     setModal(true);
     pcLicense = Named(new QTabWidget(this), QStringLiteral("pcLicense"));
     pcLicense->addTab(BuildLicensePage(), MainImage(78), QString());
-    pcLicense->addTab(BuildTextPage(QStringLiteral("tabRegData"), QStringLiteral("txtRegData"), QStringLiteral("tbRegData"), true,
-                                    txtRegData, RegDataBar),
+    pcLicense->addTab(NewTextToolBarPage(QStringLiteral("tabRegData"), QStringLiteral("txtRegData"),
+                                         QStringLiteral("tbRegData"), true, txtRegData, RegDataBar),
                       MainImage(8), QString());
-    pcLicense->addTab(BuildTextPage(QStringLiteral("tabLicFile"), QStringLiteral("txtLicFileData"), QStringLiteral("tbLicFile"),
-                                    true, txtLicFileData, LicFileBar),
+    pcLicense->addTab(NewTextToolBarPage(QStringLiteral("tabLicFile"), QStringLiteral("txtLicFileData"),
+                                         QStringLiteral("tbLicFile"), true, txtLicFileData, LicFileBar),
                       MainImage(8), QString());
-    pcLicense->addTab(BuildTextPage(QStringLiteral("tabConfirm"), QStringLiteral("txtConfirmData"), QStringLiteral("tbConfirm"),
-                                    false, txtConfirmData, ConfirmBar),
+    pcLicense->addTab(NewTextToolBarPage(QStringLiteral("tabConfirm"), QStringLiteral("txtConfirmData"),
+                                         QStringLiteral("tbConfirm"), false, txtConfirmData, ConfirmBar),
                       MainImage(16), QString());
     pcLicense->addTab(BuildMiscPage(), MainImage(19), QString());
     tabRegData = pcLicense->widget(1);
@@ -114,9 +104,7 @@ TfrmLicenseEdit::TfrmLicenseEdit(qint64 LicenseId, TfrmCustomerEdit* Customer)
     tbRegDataFromCust = Named(new QToolButton(RegDataBar->ToolBar()), QStringLiteral("tbRegDataFromCust"));
     tbRegDataFromCust->setIcon(MainImage(69));
     RegDataBar->ToolBar()->addWidget(tbRegDataFromCust);
-    tbRegPlugin = Named(new QToolButton(RegDataBar->ToolBar()), QStringLiteral("tbRegPlugin"));
-    tbRegPlugin->setIcon(MainImage(26));
-    tbRegPlugin->setEnabled(false);
+    tbRegPlugin = NewValueButton(RegDataBar->ToolBar(), QStringLiteral("tbRegPlugin"));
     RegDataBar->ToolBar()->addWidget(tbRegPlugin);
     connect(tbRegDataFromCust, &QToolButton::clicked, this, &TfrmLicenseEdit::TakeOverRegData);
     // Confirmation: the template button loads the default template, its
@@ -147,18 +135,8 @@ TfrmLicenseEdit::TfrmLicenseEdit(qint64 LicenseId, TfrmCustomerEdit* Customer)
             tbConfirmTemplateClick();
     });
 
-    btnOk = Named(new QPushButton(this), QStringLiteral("btnOk"));
-    btnCancel = Named(new QPushButton(this), QStringLiteral("btnCancel"));
-    btnOk->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pcLicense, 1);
-    layout->addLayout(buttons);
+    AddOkCancelRow(this, pcLicense, btnOk, btnCancel);
     connect(btnOk, &QPushButton::clicked, this, &TfrmLicenseEdit::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmbLicProd, &QComboBox::activated, this, [this] { FillVersionCombo(); });
     connect(btnCommentEdit, &QToolButton::clicked, this,
             [this] { EditMemoText(this, txtComment, Lang("Lic|CommentEditTitle", "Kommentar bearbeiten")); });
@@ -167,16 +145,11 @@ TfrmLicenseEdit::TfrmLicenseEdit(qint64 LicenseId, TfrmCustomerEdit* Customer)
     pmnuPlgLicNo = Named(new QMenu(this), QStringLiteral("pmnuPlgLicNo"));
     pmnuPlgLicKey = Named(new QMenu(this), QStringLiteral("pmnuPlgLicKey"));
     pmnuPlgRegData = Named(new QMenu(this), QStringLiteral("pmnuPlgRegData"));
-    LicNoValue = std::make_unique<TValueFieldControl>(
-        TValueField::LicNo, btnLicNo, pmnuPlgLicNo, Settings.Licenses.LastLicNoPlgIdx,
-        [this] { return txtLicNo->text(); }, [this](const QString& T) { txtLicNo->setText(T); });
-    LicKeyValue = std::make_unique<TValueFieldControl>(
-        TValueField::LicKey, btnLicKey, pmnuPlgLicKey, Settings.Licenses.LastLicKeyPlgIdx,
-        [this] { return txtLicKey->text(); }, [this](const QString& T) { txtLicKey->setText(T); });
-    RegDataValue = std::make_unique<TValueFieldControl>(
-        TValueField::LicRegData, tbRegPlugin, pmnuPlgRegData, Settings.Licenses.LastRegDataPlgIdx,
-        [this] { return WidgetTextToCrLf(txtRegData->toPlainText()); },
-        [this](const QString& T) { txtRegData->setPlainText(CrLfToWidgetText(T)); });
+    LicNoValue = LineEditValueField(TValueField::LicNo, btnLicNo, pmnuPlgLicNo, Settings.Licenses.LastLicNoPlgIdx, txtLicNo);
+    LicKeyValue =
+        LineEditValueField(TValueField::LicKey, btnLicKey, pmnuPlgLicKey, Settings.Licenses.LastLicKeyPlgIdx, txtLicKey);
+    RegDataValue = MemoValueField(TValueField::LicRegData, tbRegPlugin, pmnuPlgRegData,
+                                  Settings.Licenses.LastRegDataPlgIdx, txtRegData);
     FillPlgLicNoMenu();
     FillPlgLicKeyMenu();
     FillPlgLicRegDataMenu();
@@ -210,26 +183,19 @@ QWidget* TfrmLicenseEdit::BuildLicensePage()
     tabLicense = Named(new QWidget, QStringLiteral("tabLicense"));
     auto* f = new QFormLayout(tabLicense);
     auto valueRow = [this](QLineEdit*& Edit, const QString& EditName, QToolButton*& Button, const QString& ButtonName) {
-        auto* row = new QWidget(tabLicense);
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        Edit = Named(new QLineEdit(row), EditName);
+        Edit = Named(new QLineEdit(tabLicense), EditName);
         // The value button asks a plug-in (TValueFieldControl).
-        Button = Named(new QToolButton(row), ButtonName);
-        Button->setIcon(MainImage(26));
-        Button->setEnabled(false);
-        h->addWidget(Edit, 1);
-        h->addWidget(Button);
-        return row;
+        Button = NewValueButton(tabLicense, ButtonName);
+        return FieldWithButton(tabLicense, Edit, Button);
     };
     f->addRow(Named(new QLabel(tabLicense), QStringLiteral("lblLicNo")),
               valueRow(txtLicNo, QStringLiteral("txtLicNo"), btnLicNo, QStringLiteral("btnLicNo")));
-    cmbLicType = FreeCombo(tabLicense, QStringLiteral("cmbLicType"));
-    cmbLicModel = FreeCombo(tabLicense, QStringLiteral("cmbLicModel"));
-    cmbLicProd = FreeCombo(tabLicense, QStringLiteral("cmbLicProd"));
-    cmbLicProdVer = FreeCombo(tabLicense, QStringLiteral("cmbLicProdVer"));
+    cmbLicType = NewFreeCombo(tabLicense, QStringLiteral("cmbLicType"));
+    cmbLicModel = NewFreeCombo(tabLicense, QStringLiteral("cmbLicModel"));
+    cmbLicProd = NewFreeCombo(tabLicense, QStringLiteral("cmbLicProd"));
+    cmbLicProdVer = NewFreeCombo(tabLicense, QStringLiteral("cmbLicProdVer"));
     cmbLicProdVer->lineEdit()->setMaxLength(19);
-    cmbLicAddInfo = FreeCombo(tabLicense, QStringLiteral("cmbLicAddInfo"));
+    cmbLicAddInfo = NewFreeCombo(tabLicense, QStringLiteral("cmbLicAddInfo"));
     for (QComboBox* c : {cmbLicType, cmbLicModel, cmbLicProd, cmbLicProdVer, cmbLicAddInfo})
         f->addRow(Named(new QLabel(tabLicense), QStringLiteral("lbl") + c->objectName().mid(3)), c);
     txtLicCount = Named(new QSpinBox(tabLicense), QStringLiteral("txtLicCount"));
@@ -251,18 +217,6 @@ QWidget* TfrmLicenseEdit::BuildLicensePage()
     chkLicInvalid = Named(new QCheckBox(tabLicense), QStringLiteral("chkLicInvalid"));
     f->addRow(chkLicInvalid);
     return tabLicense;
-}
-
-QWidget* TfrmLicenseEdit::BuildTextPage(const QString& Tab, const QString& Memo, const QString& Bar, bool Clear,
-                                        QPlainTextEdit*& MemoField, TTextToolBar*& ToolBar)
-{
-    auto* page = Named(new QWidget, Tab);
-    MemoField = NewFixedMemo(page, Memo);
-    ToolBar = new TTextToolBar(MemoField, Bar, Clear, page);
-    auto* l = new QVBoxLayout(page);
-    l->addWidget(ToolBar->ToolBar());
-    l->addWidget(MemoField, 1);
-    return page;
 }
 
 QWidget* TfrmLicenseEdit::BuildMiscPage()
@@ -353,12 +307,11 @@ void TfrmLicenseEdit::LoadConfirmTemplate(const QString& Path)
     if (Path.isEmpty() || !QFileInfo(Path).isFile())
         return;
     const QString text = ReadFileText(Path);
-    if (m_Customer) {
-        const TConfirmValues values = ConfirmValuesOfRecords(m_Customer->Record(), Record());
-        txtConfirmData->setPlainText(CrLfToWidgetText(ExpandConfirmTemplate(text, &values)));
-    } else {
-        txtConfirmData->setPlainText(CrLfToWidgetText(ExpandConfirmTemplate(text, nullptr)));
-    }
+    // Without the customer dialog the template is expanded without values.
+    std::optional<TConfirmValues> values;
+    if (m_Customer)
+        values = ConfirmValuesOfRecords(m_Customer->Record(), Record());
+    txtConfirmData->setPlainText(CrLfToWidgetText(ExpandConfirmTemplate(text, values ? &*values : nullptr)));
 }
 
 void TfrmLicenseEdit::tbConfirmTemplateClick()
@@ -459,12 +412,10 @@ TLicenseRecord TfrmLicenseEdit::Record() const
 
 void TfrmLicenseEdit::btnOkClick()
 {
-    const std::pair<QComboBox*, QStringList*> lists[] = {{cmbLicType, &Settings.Licenses.TypeList},
-                                                         {cmbLicProd, &Settings.Licenses.ProdList},
-                                                         {cmbLicModel, &Settings.Licenses.ModelList},
-                                                         {cmbLicAddInfo, &Settings.Licenses.AddInfoList}};
-    for (const auto& l : lists)
-        RememberComboText(l.first, *l.second);
+    RememberComboTexts({{cmbLicType, &Settings.Licenses.TypeList},
+                        {cmbLicProd, &Settings.Licenses.ProdList},
+                        {cmbLicModel, &Settings.Licenses.ModelList},
+                        {cmbLicAddInfo, &Settings.Licenses.AddInfoList}});
     accept();
 }
 
@@ -474,9 +425,7 @@ void TfrmLicenseEdit::showEvent(QShowEvent* Event)
     if (m_Shown)
         return;
     m_Shown = true;
-    RestoreColumnLayout(Files->List(), Settings.Licenses.FilesColumnData, 4);
-    SetColumnAutoSize(Files->List(), 2, Settings.ListAutoSize);
-    Files->LoadFilesList();
+    ShowDialogFilesPane(Files, Settings.Licenses.FilesColumnData);
     FillVersionCombo();
     pcLicense->setCurrentWidget(tabLicense);
     txtLicNo->setFocus();
@@ -484,8 +433,7 @@ void TfrmLicenseEdit::showEvent(QShowEvent* Event)
 
 bool TfrmLicenseEdit::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::KeyPress
-        && HandleDialogKey(static_cast<QKeyEvent*>(Event), qobject_cast<QWidget*>(Watched), btnOk, btnCancel))
+    if (HandleDialogKeyEvent(Watched, Event, btnOk, btnCancel))
         return true;
     return QDialog::eventFilter(Watched, Event);
 }

@@ -80,8 +80,6 @@ protected:
 
 private:
     QWidget* BuildLicensePage();
-    QWidget* BuildTextPage(const QString& Tab, const QString& Memo, const QString& Bar, bool Clear,
-                           QPlainTextEdit*& MemoField, TTextToolBar*& ToolBar);
     QWidget* BuildMiscPage();
     void ApplyLanguage();
     void FillCombos();

@@ -1,5 +1,7 @@
 #include "contacts/formPersRoleEdit.h"
 
+#include "contacts/contactsdialog.h"
+#include "contacts/contactsui.h"
 #include "contacts/persroles.h"
 #include "core/dialogkeys.h"
 #include "core/language.h"
@@ -35,23 +37,14 @@ TfrmPersRoleEdit::TfrmPersRoleEdit(QWidget* Parent, std::function<qint64()> AddP
     cbeName = new QComboBox(this);
     cbeName->setObjectName(QStringLiteral("cbeName"));
     cbeName->setMaxVisibleItems(16);
-    btnNewPersons = new QToolButton(this);
-    btnNewPersons->setObjectName(QStringLiteral("btnNewPersons"));
-    btnNewPersons->setIcon(MainImage(68));
-    btnNewPersons->setAutoRaise(true);
-    cbRole = new QComboBox(this);
-    cbRole->setObjectName(QStringLiteral("cbRole"));
-    cbRole->setEditable(true);
-    cbRole->setInsertPolicy(QComboBox::NoInsert);
+    btnNewPersons = NewFieldButton(this, QStringLiteral("btnNewPersons"), 68);
+    cbRole = NewFreeCombo(this, QStringLiteral("cbRole"));
     cbRole->lineEdit()->setMaxLength(kMaxRole);
     txtDescription = new QPlainTextEdit(this);
     txtDescription->setObjectName(QStringLiteral("txtDescription"));
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDescription->setTabChangesFocus(true);
-    btnDescrEdit = new QToolButton(this);
-    btnDescrEdit->setObjectName(QStringLiteral("btnDescrEdit"));
-    btnDescrEdit->setIcon(MainImage(8));
-    btnDescrEdit->setAutoRaise(true);
+    btnDescrEdit = NewFieldButton(this, QStringLiteral("btnDescrEdit"), 8);
     btnOk = new QPushButton(this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
@@ -98,10 +91,7 @@ TfrmPersRoleEdit::TfrmPersRoleEdit(QWidget* Parent, std::function<qint64()> AddP
     });
 
     ApplyPersRoleEditLanguage();
-    QStringList roles = Settings.PersRole.RoleList;
-    if (!Settings.ListSortByUsage)
-        roles.sort(Qt::CaseInsensitive);
-    cbRole->addItems(roles);
+    SetContactsComboList(cbRole, Settings.PersRole.RoleList);
     cbRole->setCurrentText(QString());
     FillPersRolePersons();
     for (QWidget* w : findChildren<QWidget*>())
@@ -241,11 +231,7 @@ void TfrmPersRoleEdit::btnNewPersonsClick()
 
 void TfrmPersRoleEdit::btnDescrEditClick()
 {
-    TfrmTextEdit editor(this);
-    editor.setWindowTitle(Lang("PersRole|DescrEditTitle", "Beschreibung der beteiligten Person bearbeiten"));
-    editor.SetText(Description());
-    if (editor.exec() == QDialog::Accepted)
-        SetDescription(editor.Text());
+    EditMemoText(this, txtDescription, Lang("PersRole|DescrEditTitle", "Beschreibung der beteiligten Person bearbeiten"));
 }
 
 void TfrmPersRoleEdit::btnOkClick()

@@ -1,6 +1,7 @@
 #include "contacts/formPersonEdit.h"
 
 #include "core/dialogkeys.h"
+#include "contacts/contactsdialog.h"
 #include "contacts/contactsui.h"
 #include "core/language.h"
 #include "core/settings.h"
@@ -37,35 +38,21 @@ namespace {
 
 // The address items of the private and the company page: the control's
 // name after "txtPriv"/"txtWork" (or "cb..."), its column after "priv" /
-// "work", its caption key and default, and whether it is a memo.
-struct TAddressItem {
-    const char* Control;
-    const char* Column;
-    const char* Key;
-    const char* Caption;
-    enum { Edit, Memo, Combo } Kind;
+// "work", its caption key and default, and its kind.
+const TContactsField kAddress[] = {
+    {"State", "state", "Pers|lblState", "Land / Staat:", TContactsField::Combo},
+    {"Country", "country", "Pers|lblCountry", "Bundesland:", TContactsField::Combo},
+    {"PostalCode", "postalcode", "Pers|lblPostalCode", "Postleitzahl:", TContactsField::Edit},
+    {"City", "city", "Pers|lblCity", "Ort:", TContactsField::Edit},
+    {"Street", "street", "Pers|lblStreet", "Straße:", TContactsField::Memo},
+    {"Number", "number", "Pers|lblNumber", "Hausnr. / Stiege / Tür:", TContactsField::Edit},
+    {"Telephone", "telephone", "Pers|lblTelephone", "Festnetz:", TContactsField::Edit},
+    {"Mobile", "mobile", "Pers|lblMobile", "Mobil:", TContactsField::Edit},
+    {"Fax", "fax", "Pers|lblFax", "Fax:", TContactsField::Edit},
+    {"MiscPhone", "miscphone", "Pers|lblMiscPhone", "Sonstige:", TContactsField::Memo},
+    {"EMail", "email", "Pers|lblEMail", "E-Mail Adressen:", TContactsField::Memo},
+    {"Website", "website", "Pers|lblWebsite", "Webseite:", TContactsField::Edit},
 };
-const TAddressItem kAddress[] = {
-    {"State", "state", "Pers|lblState", "Land / Staat:", TAddressItem::Combo},
-    {"Country", "country", "Pers|lblCountry", "Bundesland:", TAddressItem::Combo},
-    {"PostalCode", "postalcode", "Pers|lblPostalCode", "Postleitzahl:", TAddressItem::Edit},
-    {"City", "city", "Pers|lblCity", "Ort:", TAddressItem::Edit},
-    {"Street", "street", "Pers|lblStreet", "Straße:", TAddressItem::Memo},
-    {"Number", "number", "Pers|lblNumber", "Hausnr. / Stiege / Tür:", TAddressItem::Edit},
-    {"Telephone", "telephone", "Pers|lblTelephone", "Festnetz:", TAddressItem::Edit},
-    {"Mobile", "mobile", "Pers|lblMobile", "Mobil:", TAddressItem::Edit},
-    {"Fax", "fax", "Pers|lblFax", "Fax:", TAddressItem::Edit},
-    {"MiscPhone", "miscphone", "Pers|lblMiscPhone", "Sonstige:", TAddressItem::Memo},
-    {"EMail", "email", "Pers|lblEMail", "E-Mail Adressen:", TAddressItem::Memo},
-    {"Website", "website", "Pers|lblWebsite", "Webseite:", TAddressItem::Edit},
-};
-
-QLabel* Caption(const char* Key, const char* Default, QWidget* Buddy)
-{
-    auto* l = new QLabel(Lang(Key, Default));
-    l->setBuddy(Buddy);
-    return l;
-}
 
 } // namespace
 
@@ -91,19 +78,9 @@ TfrmPersonEdit::TfrmPersonEdit(QWidget* Parent) : QDialog(Parent)
     pcPersons->addTab(tabProjects, MainImage(3), QString());
     pcPersons->addTab(BuildMiscPage(), MainImage(19), QString());
 
-    btnOk = Named(new QPushButton(this), QStringLiteral("btnOk"));
-    btnCancel = Named(new QPushButton(this), QStringLiteral("btnCancel"));
-    btnOk->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pcPersons, 1);
-    layout->addLayout(buttons);
+    AddOkCancelRow(this, pcPersons, btnOk, btnCancel);
 
     connect(btnOk, &QPushButton::clicked, this, &TfrmPersonEdit::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(pcPersons, &QTabWidget::currentChanged, this, &TfrmPersonEdit::pcPersonsChange);
     connect(chkBirthdate, &QCheckBox::clicked, this, [this] {
         m_BirthdateTouched = true;
@@ -143,13 +120,13 @@ QWidget* TfrmPersonEdit::BuildGeneralPage()
                  {&txtAlias, "txtAlias", "alias", "Pers|lblAlias", "Aliasname:"}};
     for (auto& n : names) {
         *n.Field = Named(new QLineEdit(grpName), QString::fromLatin1(n.Name));
-        nameForm->addRow(Caption(n.Key, n.Default, *n.Field), *n.Field);
+        nameForm->addRow(FieldCaption(n.Key, n.Default, *n.Field), *n.Field);
         m_Columns.insert(QLatin1String(n.Column), *n.Field);
     }
     auto* grpPers = Named(new QGroupBox(page), QStringLiteral("grpPers"));
     auto* persForm = new QFormLayout(grpPers);
     cbGender = Named(new QComboBox(grpPers), QStringLiteral("cbGender"));
-    persForm->addRow(Caption("Pers|lblGender", "Geschlecht:", cbGender), cbGender);
+    persForm->addRow(FieldCaption("Pers|lblGender", "Geschlecht:", cbGender), cbGender);
     chkBirthdate = Named(new QCheckBox(grpPers), QStringLiteral("chkBirthdate"));
     dtpBirthdate = Named(new QDateEdit(grpPers), QStringLiteral("dtpBirthdate"));
     dtpBirthdate->setMinimumDate(NoBirthDate());
@@ -159,15 +136,11 @@ QWidget* TfrmPersonEdit::BuildGeneralPage()
     auto* birth = new QHBoxLayout;
     birth->addWidget(chkBirthdate);
     birth->addWidget(dtpBirthdate, 1);
-    persForm->addRow(Caption("Pers|lblBirthdate", "Geburtsdatum:", chkBirthdate), birth);
-    cbPrefix = Named(new QComboBox(grpPers), QStringLiteral("cbPrefix"));
-    cbSuffix = Named(new QComboBox(grpPers), QStringLiteral("cbSuffix"));
-    for (QComboBox* c : {cbPrefix, cbSuffix}) {
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-    }
-    persForm->addRow(Caption("Pers|lblPrefix", "Anrede:", cbPrefix), cbPrefix);
-    persForm->addRow(Caption("Pers|lblSuffix", "Namenszusatz:", cbSuffix), cbSuffix);
+    persForm->addRow(FieldCaption("Pers|lblBirthdate", "Geburtsdatum:", chkBirthdate), birth);
+    cbPrefix = NewFreeCombo(grpPers, QStringLiteral("cbPrefix"));
+    cbSuffix = NewFreeCombo(grpPers, QStringLiteral("cbSuffix"));
+    persForm->addRow(FieldCaption("Pers|lblPrefix", "Anrede:", cbPrefix), cbPrefix);
+    persForm->addRow(FieldCaption("Pers|lblSuffix", "Namenszusatz:", cbSuffix), cbSuffix);
     m_Columns.insert(QStringLiteral("prefix"), cbPrefix);
     m_Columns.insert(QStringLiteral("suffix"), cbSuffix);
     auto* l = new QVBoxLayout(page);
@@ -189,8 +162,8 @@ QWidget* TfrmPersonEdit::BuildAddressPage(const char* Prefix)
         auto* f = new QFormLayout(grpFirm);
         txtWorkFirm = Named(new QLineEdit(grpFirm), QStringLiteral("txtWorkFirm"));
         txtWorkDept = Named(new QLineEdit(grpFirm), QStringLiteral("txtWorkDept"));
-        f->addRow(Caption("Pers|lblWorkFirm", "Firmenname / Bezeichnung:", txtWorkFirm), txtWorkFirm);
-        f->addRow(Caption("Pers|lblWorkDept", "Abteilung", txtWorkDept), txtWorkDept);
+        f->addRow(FieldCaption("Pers|lblWorkFirm", "Firmenname / Bezeichnung:", txtWorkFirm), txtWorkFirm);
+        f->addRow(FieldCaption("Pers|lblWorkDept", "Abteilung", txtWorkDept), txtWorkDept);
         m_Columns.insert(QStringLiteral("workfirm"), txtWorkFirm);
         m_Columns.insert(QStringLiteral("workdept"), txtWorkDept);
         l->addWidget(grpFirm);
@@ -202,46 +175,23 @@ QWidget* TfrmPersonEdit::BuildAddressPage(const char* Prefix)
     auto* fTel = new QFormLayout(grpTel);
     auto* fNet = new QFormLayout(grpNet);
     for (int i = 0; i < int(std::size(kAddress)); ++i) {
-        const TAddressItem& a = kAddress[i];
+        const TContactsField& a = kAddress[i];
         QFormLayout* f = i < 6 ? fAddr : i < 10 ? fTel : fNet;
         QWidget* group = f->parentWidget();
-        QWidget* w = nullptr;
-        const QString name = QString::fromLatin1(a.Control);
-        switch (a.Kind) {
-        case TAddressItem::Combo: {
-            auto* c = Named(new QComboBox(group), QStringLiteral("cb") + p + name);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            w = c;
-            break;
-        }
-        case TAddressItem::Memo: {
-            auto* m = Named(new QPlainTextEdit(group), QStringLiteral("txt") + p + name);
-            m->setTabChangesFocus(true);
-            m->setMaximumHeight(64);
-            w = m;
-            break;
-        }
-        case TAddressItem::Edit: w = Named(new QLineEdit(group), QStringLiteral("txt") + p + name); break;
-        }
+        const QString name = QString::fromLatin1(a.Name);
+        QWidget* w = NewFieldControl(a.Kind, group,
+                                     (a.Kind == TContactsField::Combo ? QStringLiteral("cb") : QStringLiteral("txt")) + p + name);
         m_Columns.insert(col + QLatin1String(a.Column), w);
         QWidget* field = w;
         if (name == QLatin1String("EMail") || name == QLatin1String("Website")) {
-            auto* button = Named(new QToolButton(group), QStringLiteral("btn") + p + name);
-            button->setIcon(MainImage(name == QLatin1String("EMail") ? 16 : 28));
-            button->setAutoRaise(true);
-            auto* row = new QWidget(group);
-            auto* h = new QHBoxLayout(row);
-            h->setContentsMargins(0, 0, 0, 0);
-            w->setParent(row);
-            h->addWidget(w, 1);
-            h->addWidget(button, 0, Qt::AlignTop);
-            field = row;
+            QToolButton* button =
+                NewFieldButton(group, QStringLiteral("btn") + p + name, name == QLatin1String("EMail") ? 16 : 28);
+            field = FieldWithButton(group, w, button, Qt::AlignTop);
             QToolButton*& slot = name == QLatin1String("EMail") ? (work ? btnWorkEMail : btnPrivEMail)
                                                                  : (work ? btnWorkWebsite : btnPrivWebsite);
             slot = button;
         }
-        f->addRow(Caption(a.Key, a.Caption, w), field);
+        f->addRow(FieldCaption(a.Key, a.Caption, w), field);
     }
     l->addWidget(grpAddr);
     l->addWidget(grpTel);
@@ -301,16 +251,12 @@ void TfrmPersonEdit::ApplyPersonEditLanguage()
     for (const auto& g : groups)
         if (auto* box = findChild<QGroupBox*>(QLatin1String(g.Name)))
             box->setTitle(Lang(g.Key, g.Default));
-    {
-        const QSignalBlocker block(cbGender);
-        const int index = cbGender->currentIndex();
-        cbGender->clear();
-        cbGender->addItem(MainImage(31), Lang("Pers|cbGenderM", "Männlich"));
-        cbGender->addItem(MainImage(32), Lang("Pers|cbGenderF", "Weiblich"));
-        cbGender->addItem(MainImage(33), Lang("Pers|cbGenderJ", "Juristisch"));
-        cbGender->addItem(MainImage(34), Lang("Pers|cbGenderU", "Unbekannt"));
-        cbGender->setCurrentIndex(index);
-    }
+    SetGenderItems(cbGender,
+                   {{"Pers|cbGenderM", "Männlich"},
+                    {"Pers|cbGenderF", "Weiblich"},
+                    {"Pers|cbGenderJ", "Juristisch"},
+                    {"Pers|cbGenderU", "Unbekannt"}},
+                   PersonGenderImage);
     for (QToolButton* b : {btnPrivEMail, btnWorkEMail})
         b->setToolTip(Lang("Pers|btnEMail", "E-Mail senden..."));
     for (QToolButton* b : {btnPrivWebsite, btnWorkWebsite})
@@ -329,10 +275,8 @@ void TfrmPersonEdit::FillValueLists()
 {
     SetContactsComboList(cbPrefix, Settings.Persons.PrefixList);
     SetContactsComboList(cbSuffix, Settings.Persons.SuffixList);
-    SetContactsComboList(cbPrivState, Settings.Persons.StateList);
-    SetContactsComboList(cbWorkState, Settings.Persons.StateList);
-    SetContactsComboList(cbPrivCountry, Settings.Persons.CountryList);
-    SetContactsComboList(cbWorkCountry, Settings.Persons.CountryList);
+    SetAddressComboLists(cbPrivState, cbPrivCountry);
+    SetAddressComboLists(cbWorkState, cbWorkCountry);
 }
 
 void TfrmPersonEdit::SetPerson(bool EditMode, qint64 Id)
@@ -360,16 +304,9 @@ void TfrmPersonEdit::LoadPersonProjects(const QString& IdText)
     }
 }
 
-QWidget* TfrmPersonEdit::ColumnControl(const char* Column) const
-{
-    return m_Columns.value(QLatin1String(Column));
-}
-
 void TfrmPersonEdit::LoadRecord(const TPersonRecord& Record)
 {
-    for (const char* c : PersonColumns())
-        if (QWidget* w = ColumnControl(c))
-            SetContactsControlText(w, Record.Value(c));
+    ShowColumnValues(m_Columns, PersonColumns(), Record.Values);
     const int gender = Record.Gender();
     cbGender->setCurrentIndex(gender >= 0 && gender < cbGender->count() ? gender : -1);
     m_StoredBirthdate = Record.Value("birthdate");
@@ -385,9 +322,7 @@ TPersonRecord TfrmPersonEdit::Record() const
 {
     TPersonRecord r;
     r.Id = m_PersonId;
-    for (const char* c : PersonColumns())
-        if (QWidget* w = ColumnControl(c))
-            r.SetValue(c, ContactsControlText(w));
+    TakeColumnValues(m_Columns, PersonColumns(), r.Values);
     r.SetValue("gender", QString::number(cbGender->currentIndex()));
     const bool keepStored = !m_BirthdateTouched && !m_StoredBirthdate.isEmpty()
                             && !BirthDateFromText(m_StoredBirthdate).isValid();
@@ -412,14 +347,7 @@ void TfrmPersonEdit::chkBirthdateClick()
 
 void TfrmPersonEdit::btnEMailClick(QPlainTextEdit* Memo)
 {
-    QString address = Memo->textCursor().selectedText().trimmed();
-    if (address.isEmpty())
-        address = Memo->document()->firstBlock().text().trimmed();
-    // Only the bare address: a selection over several lines keeps its first.
-    address = address.section(QChar(0x2029), 0, 0).trimmed();
-    if (address.isEmpty())
-        return;
-    OpenMailTo(this, address);
+    MailToMemoAddress(this, Memo);
 }
 
 void TfrmPersonEdit::btnWebsiteClick(QLineEdit* Field)
@@ -437,22 +365,15 @@ void TfrmPersonEdit::pcPersonsChange()
     // The private page's typed values first, then the company page's: each
     // pair of combos gets the lists again, so a value typed on one page is
     // offered on the other.
-    for (const auto& pair : {std::pair(cbPrivState, cbPrivCountry), std::pair(cbWorkState, cbWorkCountry)}) {
-        RememberComboText(pair.first, Settings.Persons.StateList);
-        RememberComboText(pair.second, Settings.Persons.CountryList);
-        SetContactsComboList(pair.first, Settings.Persons.StateList);
-        SetContactsComboList(pair.second, Settings.Persons.CountryList);
-    }
+    RefreshAddressCombos(cbPrivState, cbPrivCountry);
+    RefreshAddressCombos(cbWorkState, cbWorkCountry);
 }
 
 void TfrmPersonEdit::btnOkClick()
 {
-    const std::pair<QComboBox*, QStringList*> lists[] = {
-        {cbPrefix, &Settings.Persons.PrefixList},     {cbSuffix, &Settings.Persons.SuffixList},
-        {cbPrivState, &Settings.Persons.StateList},   {cbPrivCountry, &Settings.Persons.CountryList},
-        {cbWorkState, &Settings.Persons.StateList},   {cbWorkCountry, &Settings.Persons.CountryList}};
-    for (const auto& l : lists)
-        RememberComboText(l.first, *l.second);
+    RememberComboTexts({{cbPrefix, &Settings.Persons.PrefixList},     {cbSuffix, &Settings.Persons.SuffixList},
+                        {cbPrivState, &Settings.Persons.StateList},   {cbPrivCountry, &Settings.Persons.CountryList},
+                        {cbWorkState, &Settings.Persons.StateList},   {cbWorkCountry, &Settings.Persons.CountryList}});
     accept();
 }
 
@@ -462,9 +383,7 @@ void TfrmPersonEdit::showEvent(QShowEvent* Event)
     if (m_Shown)
         return;
     m_Shown = true;
-    RestoreColumnLayout(Files->List(), Settings.Persons.FilesColumnData, 4);
-    SetColumnAutoSize(Files->List(), 2, Settings.ListAutoSize);
-    Files->LoadFilesList();
+    ShowDialogFilesPane(Files, Settings.Persons.FilesColumnData);
     txtName->setFocus();
 }
 
@@ -477,8 +396,7 @@ void TfrmPersonEdit::done(int Result)
 
 bool TfrmPersonEdit::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::KeyPress
-        && HandleDialogKey(static_cast<QKeyEvent*>(Event), qobject_cast<QWidget*>(Watched), btnOk, btnCancel))
+    if (HandleDialogKeyEvent(Watched, Event, btnOk, btnCancel))
         return true;
     return QDialog::eventFilter(Watched, Event);
 }

@@ -77,9 +77,8 @@ private:
     QWidget* BuildAddressPage(const char* Prefix);
     QWidget* BuildMiscPage();
     void FillValueLists();
-    // The control of a column (QLineEdit, QPlainTextEdit or QComboBox).
-    QWidget* ColumnControl(const char* Column) const;
 
+    // The control of each column (QLineEdit, QPlainTextEdit or QComboBox).
     QHash<QString, QWidget*> m_Columns;
     bool m_EditMode = false;
     qint64 m_PersonId = -1;

@@ -2,9 +2,9 @@
 
 #include "core/listsort.h"
 #include "contacts/contactsdb.h"
+#include "contacts/contactsrows.h"
 #include "core/sqlitedb.h"
 #include "core/sqlsort.h"
-#include "mainwindow/attachedfiles.h"
 
 #include <QDate>
 #include <QHash>
@@ -37,16 +37,10 @@ const QString kSelectColumns = QStringLiteral(
 
 const QStringList& PersonsWhitelist()
 {
-    static const QStringList list = [] {
-        QStringList l{QStringLiteral("persons.id")};
-        for (const char* c : kColumns)
-            l.append(QStringLiteral("persons.") + QLatin1String(c));
-        return l;
-    }();
+    static const QStringList list =
+        AppendQualifiedColumns({QStringLiteral("persons.id")}, QStringLiteral("persons."), kColumns);
     return list;
 }
-
-
 
 } // namespace
 
@@ -69,15 +63,12 @@ QString PersonsOrderBySql(const QString& SortOrder)
 
 int PersonGenderImage(int Gender)
 {
-    return kGenderImageBase + (Gender >= 0 && Gender <= 3 ? Gender : 3);
+    return ContactsGenderImage(kGenderImageBase, Gender);
 }
 
 QString PersonEMailText(const QString& PrivEMail, const QString& WorkEMail)
 {
-    QString text = (PrivEMail + QStringLiteral("\r\n") + WorkEMail).trimmed();
-    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
-    text.replace(lineEnds, QStringLiteral(", "));
-    return text;
+    return ContactsEMailCell(PrivEMail + QStringLiteral("\r\n") + WorkEMail);
 }
 
 QString FirstEMailAddress(const QString& EMailText)
@@ -89,15 +80,7 @@ QString FirstEMailAddress(const QString& EMailText)
 
 TPersonsFilter PersonsSearchFilter(const QString& SearchText, TPersonsFieldSet Fields)
 {
-    TPersonsFilter f;
-    f.Fields = Fields;
-    const TContactsSearchText t = ParseContactsSearchText(SearchText);
-    f.Kind = t.Kind == TContactsSearchText::Nothing ? TPersonsFilter::Nothing
-             : t.Kind == TContactsSearchText::All   ? TPersonsFilter::All
-                                                    : TPersonsFilter::Search;
-    f.Pattern = t.Pattern;
-    f.Negate = t.Negate;
-    return f;
+    return ContactsSearchFilter<TPersonsFilter>(SearchText, Fields);
 }
 
 TPersonsFilter PersonsOnePersonFilter(qint64 PersonId)
@@ -110,10 +93,9 @@ TPersonsFilter PersonsOnePersonFilter(qint64 PersonId)
 
 QStringList PersonsSearchColumns(TPersonsFieldSet Fields, bool Roles)
 {
-    QStringList cols;
-    const int count = Fields == TPersonsFieldSet::Name ? 4 : int(std::size(kTextFields));
-    for (int i = 0; i < count; ++i)
-        cols.append(QStringLiteral("persons.") + QLatin1String(kTextFields[i]));
+    const std::span<const char* const> fields(kTextFields);
+    QStringList cols = AppendQualifiedColumns({}, QStringLiteral("persons."),
+                                              Fields == TPersonsFieldSet::Name ? fields.first(4) : fields);
     if (Roles && Fields == TPersonsFieldSet::TextFields)
         cols << QStringLiteral("persrole.role") << QStringLiteral("persrole.description");
     return cols;
@@ -136,20 +118,10 @@ TPersonsSql PersonsListSql(const TPersonsListRequest& Request, bool RolesExist)
         QString personTerms, roleTerms;
         std::vector<QString> personParams, roleParams;
         if (f.Kind == TPersonsFilter::Search) {
-            const QString op = f.Negate ? QStringLiteral(" NOT LIKE ?") : QStringLiteral(" LIKE ?");
-            QStringList terms, rterms;
-            for (const QString& c : PersonsSearchColumns(f.Fields, false)) {
-                terms.append(c + op);
-                personParams.push_back(f.Pattern);
-            }
-            personTerms = terms.join(QStringLiteral(" OR "));
-            if (sql.JoinsRoles && f.Fields == TPersonsFieldSet::TextFields) {
-                for (const char* c : {"persrole.role", "persrole.description"}) {
-                    rterms.append(QLatin1String(c) + op);
-                    roleParams.push_back(f.Pattern);
-                }
-                roleTerms = rterms.join(QStringLiteral(" OR "));
-            }
+            personTerms = ContactsLikeTerms(PersonsSearchColumns(f.Fields, false), f.Pattern, f.Negate, personParams);
+            if (sql.JoinsRoles && f.Fields == TPersonsFieldSet::TextFields)
+                roleTerms = ContactsLikeTerms({QStringLiteral("persrole.role"), QStringLiteral("persrole.description")},
+                                              f.Pattern, f.Negate, roleParams);
         }
         if (!sql.JoinsRoles) {
             if (!personTerms.isEmpty())
@@ -200,48 +172,29 @@ std::vector<std::pair<qint64, QString>> PersonFiles(TSQLiteDatabase& Db, qint64 
 TPersonsListResult QueryPersonsList(TSQLiteDatabase& Db, const TPersonsListRequest& Request)
 {
     TPersonsListResult r;
-    r.Page = 1;
-    r.PageCount = Request.UsePageView ? Request.PageCount : 1;
-    if (Request.Filter.Kind == TPersonsFilter::Nothing) {
-        r.PageCount = 1;
+    if (!StartContactsList(Request, Request.Filter.Kind == TPersonsFilter::Nothing, r))
         return r;
-    }
     const TPersonsSql sql = PersonsListSql(Request, PersRoleRowsExist(Db));
     TSqlParams params;
     for (const QString& p : sql.Params)
         params.push_back(p);
-    try {
-        TPagedQuery q{sql.Select, sql.Count, params, Request.UsePageView, Request.ItemsPerPage, Request.Recount};
-        r.Page = Request.Page;
-        int pageCount = Request.PageCount;
-        auto t = RunPagedQuery(Db, q, r.Page, pageCount);
-        if (Request.UsePageView)
-            r.PageCount = pageCount;
-        r.Rows.reserve(size_t(t->RowCount()));
-        for (; !t->Eof(); t->Next()) {
-            TPersonRow row;
-            row.Id = ContactsIntCell(*t, 0);
-            row.Name = t->FieldAsString(1);
-            row.FirstName = t->FieldAsString(2);
-            row.MidName = t->FieldAsString(3);
-            row.Alias = t->FieldAsString(4);
-            row.Gender = t->IsNull(5) ? 3 : int(t->FieldAsInteger(5));
-            row.PrivEMail = t->FieldAsString(6);
-            row.WorkEMail = t->FieldAsString(7);
-            r.Rows.push_back(std::move(row));
-        }
-    } catch (const ESQLiteException&) {
-        r.Ok = false;
-        r.Rows.clear();
+    const bool read = ReadContactsList(Db, sql.Select, sql.Count, params, Request, r, [](const TSQLiteTable& T) {
+        TPersonRow row;
+        row.Id = ContactsIntCell(T, 0);
+        row.Name = T.FieldAsString(1);
+        row.FirstName = T.FieldAsString(2);
+        row.MidName = T.FieldAsString(3);
+        row.Alias = T.FieldAsString(4);
+        row.Gender = ContactsGenderCell(T, 5);
+        row.PrivEMail = T.FieldAsString(6);
+        row.WorkEMail = T.FieldAsString(7);
+        return row;
+    });
+    if (!read)
         return r;
-    }
     // The files column of the rows read, with one query per chunk of ids
     // (a whole unpaged list: one query over the persons' files).
-    std::vector<qint64> ids;
-    ids.reserve(r.Rows.size());
-    for (const TPersonRow& row : r.Rows)
-        ids.push_back(row.Id);
-    const QHash<qint64, QString> files = OwnerFilesTexts(Db, kFilesOwnerPerson, ids);
+    const QHash<qint64, QString> files = OwnerFilesTexts(Db, kFilesOwnerPerson, ContactsRowIds(r.Rows));
     for (TPersonRow& row : r.Rows)
         row.FilesText = files.value(row.Id);
     return r;
@@ -254,21 +207,6 @@ const std::array<const char*, 35>& PersonColumns()
     return kColumns;
 }
 
-QString TPersonRecord::Value(const char* Column) const
-{
-    for (size_t i = 0; i < kColumns.size(); ++i)
-        if (qstrcmp(kColumns[i], Column) == 0)
-            return Values[i];
-    return QString();
-}
-
-void TPersonRecord::SetValue(const char* Column, const QString& Text)
-{
-    for (size_t i = 0; i < kColumns.size(); ++i)
-        if (qstrcmp(kColumns[i], Column) == 0)
-            Values[i] = Text;
-}
-
 int TPersonRecord::Gender() const
 {
     bool ok = false;
@@ -278,24 +216,14 @@ int TPersonRecord::Gender() const
 
 bool ReadPerson(TSQLiteDatabase& Db, qint64 Id, TPersonRecord& Record)
 {
-    try {
-        auto t = Db.GetTable(QStringLiteral("SELECT * FROM persons WHERE id = ?;"), TSqlParams{Id});
-        if (t->RowCount() != 1)
-            return false;
+    const bool found = ReadContactsRow(Db, "persons", Id, kColumns, Record.Values,
+                                       [](const TSQLiteTable& T, size_t Column, int Field) {
+                                           return int(Column) == kGenderIndex ? QString::number(ContactsIntCell(T, Field))
+                                                                              : T.FieldAsString(Field);
+                                       });
+    if (found)
         Record.Id = Id;
-        for (size_t i = 0; i < kColumns.size(); ++i) {
-            const int index = t->FieldIndex(QLatin1String(kColumns[i]));
-            if (index < 0)
-                Record.Values[i].clear();
-            else if (int(i) == kGenderIndex)
-                Record.Values[i] = QString::number(ContactsIntCell(*t, index));
-            else
-                Record.Values[i] = t->FieldAsString(index);
-        }
-        return true;
-    } catch (const ESQLiteException&) {
-        return false;
-    }
+    return found;
 }
 
 namespace {
@@ -314,50 +242,28 @@ TSqlParams RecordParams(const TPersonRecord& Record)
 
 qint64 InsertPerson(TSQLiteDatabase& Db, const TPersonRecord& Record)
 {
-    QStringList cols, marks;
-    for (const char* c : kColumns) {
-        cols.append(QLatin1String(c));
-        marks.append(QStringLiteral("?"));
-    }
-    if (!ContactsExec(Db, QStringLiteral("INSERT INTO persons(") + cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES(")
-                      + marks.join(QLatin1Char(',')) + QStringLiteral(");"),
-              RecordParams(Record)))
-        return -1;
-    return Db.GetLastInsertRowID();
+    return InsertContactsRow(Db, QStringLiteral("persons"), kColumns, RecordParams(Record));
 }
 
 bool UpdatePerson(TSQLiteDatabase& Db, const TPersonRecord& Record)
 {
-    QStringList sets;
-    for (const char* c : kColumns)
-        sets.append(QLatin1String(c) + QStringLiteral("=?"));
-    TSqlParams p = RecordParams(Record);
-    p.push_back(Record.Id);
-    return ContactsExec(Db, QStringLiteral("UPDATE persons SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id=?;"), p);
+    return UpdateContactsRow(Db, QStringLiteral("persons"), kColumns, RecordParams(Record), Record.Id);
 }
 
 bool DeletePersons(TSQLiteDatabase& Db, const QList<qint64>& Ids, const QString& AttachmentsDir)
 {
     if (Ids.isEmpty())
         return true;
-    if (!ContactsExec(Db, QStringLiteral("BEGIN EXCLUSIVE TRANSACTION;")))
-        return false;
-    bool ok = true;
-    QStringList copies;
-    for (qsizetype i = Ids.size() - 1; i >= 0 && ok; --i) {
-        const qint64 id = Ids.at(i);
-        ok = ContactsExec(Db, QStringLiteral("DELETE FROM persons WHERE id=?;"), {id})
-             && ContactsExec(Db, QStringLiteral("DELETE FROM persrole WHERE personid=?;"), {id});
-        QStringList paths;
-        ok = ok && DeleteAttachedFileRows(Db, kFilesOwnerPerson, id, AttachmentsDir, paths);
-        copies += paths;
-    }
-    if (ok && ContactsExec(Db, QStringLiteral("COMMIT TRANSACTION;"))) {
-        RemoveAttachmentCopies(copies);
+    return RunContactsDelete(Db, [&](QStringList& Copies) {
+        for (qsizetype i = Ids.size() - 1; i >= 0; --i) {
+            const qint64 id = Ids.at(i);
+            if (!ContactsExec(Db, QStringLiteral("DELETE FROM persons WHERE id=?;"), {id})
+                || !ContactsExec(Db, QStringLiteral("DELETE FROM persrole WHERE personid=?;"), {id})
+                || !DeleteOwnedFileRows(Db, kFilesOwnerPerson, id, AttachmentsDir, Copies))
+                return false;
+        }
         return true;
-    }
-    ContactsExec(Db, QStringLiteral("ROLLBACK TRANSACTION;"));
-    return false;
+    });
 }
 
 std::vector<TPersonProject> PersonProjects(TSQLiteDatabase& Db, qint64 PersonId)

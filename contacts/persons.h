@@ -8,6 +8,8 @@
 // a field set, a LIKE pattern and a negation, never SQL text, so nothing a
 // user types or the settings file holds can change what a query does.
 
+#include "contacts/contactsrecord.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -129,14 +131,10 @@ std::vector<std::pair<qint64, QString>> PersonFiles(TSQLiteDatabase& Db, qint64 
 // The 35 written columns in their fixed order.
 const std::array<const char*, 35>& PersonColumns();
 
-struct TPersonRecord {
+// Values: the gender entry (index 4) holds the number as text.
+struct TPersonRecord : TContactsRecordValues<35, PersonColumns> {
     qint64 Id = -1;
-    // Indexed like PersonColumns(); the gender entry (index 4) holds the
-    // number as text.
-    std::array<QString, 35> Values;
 
-    QString Value(const char* Column) const;
-    void SetValue(const char* Column, const QString& Text);
     int Gender() const;
 };
 

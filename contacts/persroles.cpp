@@ -3,6 +3,7 @@
 #include "contacts/persons.h"
 #include "core/persondisplay.h"
 #include "contacts/contactsdb.h"
+#include "contacts/contactsrows.h"
 #include "core/sqlitedb.h"
 #include "core/sqlsort.h"
 #include "core/strutils.h"
@@ -11,18 +12,13 @@ namespace {
 
 const QStringList& PersRoleWhitelist()
 {
-    static const QStringList list = [] {
-        QStringList l{QStringLiteral("persons.id"), QStringLiteral("persrole.id"), QStringLiteral("persrole.role"),
-                      QStringLiteral("persrole.description"), QStringLiteral("persrole.personid"),
-                      QStringLiteral("persrole.projectid")};
-        for (const char* c : PersonColumns())
-            l.append(QStringLiteral("persons.") + QLatin1String(c));
-        return l;
-    }();
+    static const QStringList list =
+        AppendQualifiedColumns({QStringLiteral("persons.id"), QStringLiteral("persrole.id"), QStringLiteral("persrole.role"),
+                                QStringLiteral("persrole.description"), QStringLiteral("persrole.personid"),
+                                QStringLiteral("persrole.projectid")},
+                               QStringLiteral("persons."), PersonColumns());
     return list;
 }
-
-
 
 } // namespace
 
@@ -76,7 +72,7 @@ std::vector<TPersRoleRow> LoadPersRoles(TSQLiteDatabase& Db, qint64 ProjectId, c
             r.Alias = t->FieldAsString(3);
             r.PrivEMail = t->FieldAsString(4);
             r.WorkEMail = t->FieldAsString(5);
-            r.Gender = t->IsNull(6) ? 3 : int(t->FieldAsInteger(6));
+            r.Gender = ContactsGenderCell(*t, 6);
             r.Role = t->FieldAsString(7);
             r.Description = t->FieldAsString(8);
             r.Id = ContactsIntCell(*t, 9);
@@ -151,7 +147,7 @@ std::vector<TPickerPerson> PickerPersons(TSQLiteDatabase& Db, int NameFormat)
             p.Text = PersonDisplayName(t->FieldAsString(1), t->FieldAsString(2), t->FieldAsString(3),
                                        t->FieldAsString(4), NameFormat)
                      + QStringLiteral(" [") + QString::number(p.Id) + QLatin1Char(']');
-            p.Image = PersonGenderImage(t->IsNull(5) ? 3 : int(t->FieldAsInteger(5)));
+            p.Image = PersonGenderImage(ContactsGenderCell(*t, 5));
             list.push_back(std::move(p));
         }
     } catch (const ESQLiteException&) {
